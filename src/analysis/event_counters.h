@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace jxkvsx {
+
+// The 19 built-in caller actions, in the order of the event table.
+enum class EventId : std::uint8_t {
+  download,
+  newsletterRead,
+  filesListed,
+  personalMailRead,
+  compressedViewed,
+  tomcatMail,
+  newFilesListed,
+  bulletinRead,
+  remoteLogon,
+  localLogon,
+  menuHook,
+  messagesSearched,
+  messagesRead,
+  messageLeft,
+  doorEntered,
+  sysopPaged,
+  fastLogin,
+  normalLogoff,
+  bbsError,
+};
+inline constexpr std::size_t kEventKinds = 19;
+inline constexpr std::size_t kUserSearches = 3;
+// A count stops here rather than wrapping to a negative number.
+inline constexpr std::int16_t kCountLimit = 32767;
+
+struct EventCounters {
+  std::array<std::int16_t, kEventKinds> eventCount{};
+  std::array<std::int16_t, kUserSearches> searchCount{};
+
+  std::int16_t& operator[](EventId id) { return eventCount[static_cast<std::size_t>(id)]; }
+  std::int16_t operator[](EventId id) const { return eventCount[static_cast<std::size_t>(id)]; }
+};
+
+// Adds one to a count, which stays at kCountLimit once there.
+inline void addOne(std::int16_t& count) {
+  if (count < kCountLimit) ++count;
+}
+
+}  // namespace jxkvsx

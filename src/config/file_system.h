@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jxkvsx {
+
+// The host file system as the text-file layer needs it. Paths here are host paths
+// (absolute, "/"-separated); DOS paths are mapped onto them by the path layer.
+// Every operation reports failure as a host error code (an errno value, 0 for success);
+// the text-file layer turns those codes into error numbers in one table.
+
+enum class FileKind { regular, directory, characterDevice, fifo, socket, blockDevice, other };
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct FileStatus {
+  FileKind kind = FileKind::other;
+  FileIdentity identity;
+  std::uint32_t mode = 0;  // permission bits, as st_mode & 07777
+};
+
+// An open file for reading. Owns its host descriptor.
+class ReadHandle {
+ public:
+  virtual ~ReadHandle() = default;
+  // What the open file is, as found right after opening it.
+  virtual FileStatus status() const = 0;
+  // Reads up to `size` bytes into `buffer`. Returns the count read (0 at the end of the file),
+  // or a negative host error code.
+  virtual std::int64_t read(char* buffer, std::size_t size) = 0;
+};
+
+// An open file for writing. Owns its host descriptor.
+class WriteHandle {
+ public:
+  virtual ~WriteHandle() = default;
+  virtual FileStatus status() const = 0;
+  // Discards the file's contents. Returns 0 or a host error code.
+  virtual int truncate() = 0;
+  // Writes the bytes with one call of the host. Returns the count written, which may be
+  // short, or a negative host error code.
+  virtual std::int64_t write(const char* bytes, std::size_t size) = 0;
+  // Closes the file. Returns 0 or a host error code. Called at most once.
+  virtual int close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // The process's working directory as an absolute host path.
+  virtual std::string currentDirectory() = 0;
+  // Looks at what a path names, following links. Returns 0 or a host error code.
+  virtual int status(const std::string& path, FileStatus& out) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual int listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+  // Opens an existing file for reading without ever blocking, whatever it is.
+  virtual int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) = 0;
+  // Opens a file for writing without truncating it and without blocking; creates it (mode
+  // 0666 before the umask) when `create` is set and it does not exist.
+  virtual int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) = 0;
+};
+
+}  // namespace jxkvsx

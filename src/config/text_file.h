@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/file_system.h"
+
+namespace jxkvsx {
+
+// The program's one sequential text file (file number 1), opened for input or for output.
+// Input lines end at CR or CR LF (an LF alone is text); output lines end at CR LF.
+// Every failure raises RunError with the number of the file layer's table.
+class TextFile {
+ public:
+  enum class Mode { closed, input, output };
+
+  static constexpr std::size_t kWriteBufferSize = 512;
+  static constexpr std::size_t kReadBufferSize = 64 * 1024;
+  // A line that reaches this many bytes raises error 5.
+  static constexpr std::size_t kLineLimit = 32767;
+
+  explicit TextFile(FileSystem& files);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens an existing regular file for reading, at its first byte. Raises 52, 53, 55, 64, 68,
+  // 70, 75, 76 and the drive errors.
+  void openForInput(std::string_view dosPath);
+  // Creates the file or replaces an existing one. Raises as openForInput (67 where input
+  // raises 53), and 75 when the path names one of `mustNotReplace`, before anything is opened.
+  void openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace = {});
+
+  // Reads the next line into `line`, without its line end and NUL bytes. Raises 62 when no
+  // byte is left, 5 when the line reaches kLineLimit bytes, 75/57 when the host read fails.
+  void readLine(std::string& line);
+  // Reads past the next line exactly as readLine does, keeping nothing.
+  void skipLine();
+  // True when no further line can be read. Consumes nothing.
+  bool atEnd();
+
+  // Appends bytes; a full 512-byte buffer is written out before the next byte is taken.
+  // Raises 61 for a short write, 75/70/57 for a refused one.
+  void putText(std::string_view bytes);
+  // Appends CR LF.
+  void putLineEnd();
+
+  // Writes out what the buffer holds (output), then closes. Closing a closed file does nothing.
+  void close();
+  // Closes every open file; the program has only this one.
+  void closeAllFiles();
+
+  Mode mode() const { return mode_; }
+  bool isOpen() const { return mode_ != Mode::closed; }
+  // The host identity of the open file, as found at opening.
+  FileIdentity identity() const { return identity_; }
+
+ private:
+  template <class Sink>
+  void takeLine(Sink& sink);
+  bool refill();
+  void writeOut();
+
+  FileSystem& files_;
+  Mode mode_ = Mode::closed;
+  FileIdentity identity_;
+  std::unique_ptr<ReadHandle> reader_;
+  std::unique_ptr<WriteHandle> writer_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t fill_ = 0;
+  bool dataAvailable_ = false;
+  bool physicalEnd_ = false;
+};
+
+}  // namespace jxkvsx

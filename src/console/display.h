@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/page.h"
+
+namespace jxkvsx {
+
+// Where the text console's pages become visible. Page 1, the run page, is drawn from the
+// page model; page 0, the operator's own screen, cannot be read back, so what is written on it
+// is passed through as text and line ends.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Whether the display has a second page (the run page).
+  virtual bool hasRunPage() const = 0;
+  // The shown page changed to `page`; `contents` is that page as the model holds it.
+  virtual void showPage(int page, const Page& contents) = 0;
+  // The run page changed while it is shown.
+  virtual void runPageChanged(const Page& contents) = 0;
+  // Text written on the start page at its cursor, in the given colours; `coloursSet` tells
+  // whether the run has ever set colours (if not, the terminal's own defaults serve).
+  virtual void startPageText(std::string_view text, Colours colours, bool coloursSet) = 0;
+  // A line end on the start page.
+  virtual void startPageLineEnd(Colours colours, bool coloursSet) = 0;
+  // The end of the console's use: the start page shown, the cursor shown, attributes reset.
+  virtual void end() = 0;
+};
+
+}  // namespace jxkvsx

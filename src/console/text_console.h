@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/page.h"
+
+namespace jxkvsx {
+
+// The 80 x 25 colour text screen with two pages, its keyboard and its clock, as the run uses
+// them. Every operation acts on the page model first and then tells the display. An argument
+// out of range, or page 1 on a display without it, raises RunError 5.
+class TextConsole {
+ public:
+  // `startPage` is page 0 as the operator left it (blank, cursor at 1,1 when unknown); a cursor
+  // on row 25 scrolls rows 1 to 24 up one row and moves up to row 24.
+  TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage = Page{});
+
+  // Later operations act on page `written`; page `shown` is displayed. No cell changes.
+  void selectPages(int written, int shown);
+  // Blanks all 25 rows of the written page in the current colours; cursor to 1,1.
+  void clearScreen();
+  // Row 1 to 25, column 1 to 80.
+  void moveCursor(int row, int column);
+  // Foreground 0 to 15, background 0 to 7.
+  void setColours(int foreground, int background);
+  // Writes bytes at the cursor with the wrap rule: a text longer than the columns left starts
+  // with endLine unless the cursor is in column 1; a character beyond column 80 first ends the line.
+  void writeText(std::string_view text);
+  // Cursor to column 1 of the next row; on row 24 or 25 rows 1 to 24 scroll up instead.
+  void endLine();
+  // The waiting key, or "" at once.
+  std::string pollKey();
+  // Seconds since midnight with hundredths.
+  float clockSeconds();
+  // The end of the console's use: page 0 written and shown, the cursor shown again.
+  void endConsole();
+
+  Keyboard& keyboard() { return keyboard_; }
+  Clock& clock() { return clock_; }
+
+  const Page& page(int number) const { return pages_[number]; }
+  int writtenPage() const { return written_; }
+  int shownPage() const { return shown_; }
+  Colours colours() const { return colours_; }
+
+ private:
+  Page& current() { return pages_[written_]; }
+  void changed();
+
+  Display& display_;
+  Keyboard& keyboard_;
+  Clock& clock_;
+  Page pages_[2];
+  int written_ = 0;
+  int shown_ = 0;
+  Colours colours_;
+  bool coloursSet_ = false;
+};
+
+}  // namespace jxkvsx

@@ -1,0 +1,2 @@
+// The driver is not wired up yet.
+int main() { return 0; }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "analysis/event_counters.h"
+#include "config/configuration.h"
+#include "config/file_system.h"
+#include "config/text_file.h"
+#include "console/clock.h"
+
+namespace jxkvsx {
+
+// The maker's notice on line 4 of the report's header: exactly 70 characters.
+extern const std::string_view kReportNotice;
+
+// Writes the whole report file through `file` and closes it. Reads the clock once for the
+// date line. Raises 75 before opening anything when the path names one of `inputs` (the
+// configuration file and the log); every file error, and 11 or 6 for a figure over a zero
+// total (the file then ends right after that row's "("), reaches the caller as RunError.
+void writeReport(TextFile& file, std::string_view reportPath,
+                 const std::array<UserSearch, kUserSearches>& searches,
+                 std::int16_t searchesDefined, const EventCounters& counters, Clock& clock,
+                 std::span<const FileIdentity> inputs);
+
+}  // namespace jxkvsx

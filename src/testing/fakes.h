@@ -1,0 +1,171 @@
+#pragma once
+
+// Fakes of the operating system's seams, for driving whole runs in one process.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/file_system.h"
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/speaker.h"
+
+namespace jxkvsx::testing {
+
+// A clock that advances by `stepHundredths` every time it is read, and by the time slept.
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(ClockReading start = ClockReading{2001, 1, 5, 9, 7, 3, 0},
+                     int stepHundredths = 1)
+      : reading_(start), step_(stepHundredths) {}
+  ClockReading now() override {
+    ClockReading r = reading_;
+    advance(step_);
+    ++reads;
+    return r;
+  }
+  void sleepMilliseconds(int milliseconds) override {
+    sleptMilliseconds += milliseconds;
+    advance(milliseconds / 10);
+  }
+  // Moves the clock on; past midnight the day changes (months of 31 days, enough for tests).
+  void advance(int hundredths);
+  ClockReading peek() const { return reading_; }
+
+  int reads = 0;
+  long sleptMilliseconds = 0;
+
+ private:
+  ClockReading reading_;
+  int step_;
+};
+
+// Keys given in advance; after them, either nothing ever comes or the input has ended.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(std::deque<std::string> keys = {}, bool endsAfterKeys = false)
+      : keys_(std::move(keys)), endsAfterKeys_(endsAfterKeys) {}
+  std::string pollKey() override {
+    ++polls;
+    if (keys_.empty()) return "";
+    std::string key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  bool inputEnded() override { return keys_.empty() && endsAfterKeys_; }
+  void waitForKey(int /*milliseconds*/) override { ++waits; }
+  void endKeyWait() override { ++waitsEnded; }
+
+  int polls = 0;
+  int waits = 0;
+  int waitsEnded = 0;
+
+ private:
+  std::deque<std::string> keys_;
+  bool endsAfterKeys_;
+};
+
+class RecordingSpeaker : public Speaker {
+ public:
+  void startTone(int hertz, int milliseconds) override {
+    events.push_back("tone " + std::to_string(hertz) + " " + std::to_string(milliseconds));
+  }
+  void stopTone() override { events.push_back("stop"); }
+  std::vector<std::string> events;
+};
+
+// A display that keeps nothing of its own: the console's page model is what tests look at.
+// It records what reached the start page, and can lack the second page.
+class MemoryDisplay : public Display {
+ public:
+  explicit MemoryDisplay(bool hasRunPage = true) : hasRunPage_(hasRunPage) {}
+  bool hasRunPage() const override { return hasRunPage_; }
+  void showPage(int page, const Page&) override { events.push_back("show " + std::to_string(page)); }
+  void runPageChanged(const Page&) override { ++runPageChanges; }
+  void startPageText(std::string_view text, Colours, bool) override { startText.append(text); }
+  void startPageLineEnd(Colours, bool) override { startText.push_back('\n'); }
+  void end() override { events.push_back("end"); }
+
+  std::vector<std::string> events;
+  std::string startText;
+  int runPageChanges = 0;
+
+ private:
+  bool hasRunPage_;
+};
+
+// An in-memory host file system of directories and files. Host paths are absolute.
+// Failures can be injected per path and operation.
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Operation { status, list, openRead, openWrite, read, write, truncate, close };
+
+  struct Node {
+    FileKind kind = FileKind::regular;
+    std::uint32_t mode = 0644;
+    std::uint64_t inode = 0;
+    std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
+  };
+
+  MemoryFileSystem();
+
+  // Adds directories up to and including `path`.
+  void addDirectory(const std::string& path, std::uint32_t mode = 0755);
+  // Adds (or replaces) a file with its bytes; creates the directories above it.
+  void addFile(const std::string& path, std::string bytes, std::uint32_t mode = 0644);
+  // Adds a node of another kind (fifo, device...).
+  void addNode(const std::string& path, FileKind kind, std::uint32_t mode = 0644);
+  // A second name for the same node.
+  void addLink(const std::string& path, const std::string& target);
+  void remove(const std::string& path);
+  void setWorkingDirectory(const std::string& path) { cwd_ = path; }
+
+  bool exists(const std::string& path) const { return nodes_.count(path) != 0; }
+  // The bytes of a file; fails the test's expectations when missing (returns "").
+  std::string contents(const std::string& path) const;
+  std::string& mutableContents(const std::string& path) { return *nodes_.at(path).bytes; }
+
+  // From the `afterCalls`-th call on (0 = the first), `operation` on `path` fails with
+  // `hostError`. For write, `hostError` 0 means a short write of half the bytes.
+  void failOn(const std::string& path, Operation operation, int hostError, int afterCalls = 0);
+  // A hook run at each read call on `path`, e.g. to shrink the file between passes.
+  std::function<void(const std::string& path, int readCall)> onRead;
+
+  // Operations seen, as "openRead /x", "write /x 512", ... in order.
+  std::vector<std::string> log;
+
+  std::string currentDirectory() override { return cwd_; }
+  int status(const std::string& path, FileStatus& out) override;
+  int listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
+  int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) override;
+
+  // Used by the handles.
+  int injected(const std::string& path, Operation operation);
+
+ private:
+  struct Failure {
+    std::string path;
+    Operation operation;
+    int hostError;
+    int afterCalls;
+    int calls = 0;
+  };
+  std::map<std::string, Node> nodes_;
+  std::vector<Failure> failures_;
+  std::string cwd_ = "/";
+  std::uint64_t nextInode_ = 100;
+  int readCalls_ = 0;
+
+  friend class MemoryReadHandle;
+  friend class MemoryWriteHandle;
+};
+
+}  // namespace jxkvsx::testing
