@@ -1,0 +1,285 @@
+#include "config/dos_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "config/file_system_posix.h"
+#include "config/text_file.h"
+#include "driver/run_error.h"
+#include "testing/fakes.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::MemoryFileSystem;
+
+int parseError(std::string_view text) {
+  try {
+    parseDosPath(text);
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+std::string joined(const DosPath& path) {
+  std::string text = path.absolute ? "\\" : "";
+  for (std::size_t i = 0; i < path.components.size(); ++i) {
+    if (i > 0) text += "\\";
+    text += path.components[i];
+  }
+  return text;
+}
+
+TEST(DosPath, NamingRules) {
+  struct Case {
+    std::string text;
+    int error;
+  };
+  const Case cases[] = {
+      {"", err::badFileNameOrNumber},
+      {"LPT1:REPORT", err::deviceUnavailable},
+      {"lpt1:x", err::deviceUnavailable},
+      {"Cons:", err::deviceUnavailable},
+      {"PIPE:A", err::deviceUnavailable},
+      {"D:\\BBS\\LOG.TXT", err::deviceUnavailable},
+      {"d:LOG.TXT", err::deviceUnavailable},
+      {"D:A*B", err::deviceUnavailable},  // the drive is examined before the names
+      {"REPORT.B*S", err::badFileName},
+      {"WHAT?.TXT", err::badFileName},
+      {"A.B.C", err::badFileName},
+      {"LONGFILENAME.TXT", err::badFileName},
+      {".HIDDEN", err::badFileName},
+      {"C:\\BBS\\.PROFILE", err::badFileName},
+      {"AB:C", err::badFileName},
+      {"C:\\A:B", err::badFileName},
+      {"1:LOG", err::badFileName},
+      {"A\"B", err::badFileName},
+      {"A+B", err::badFileName},
+      {"A,B", err::badFileName},
+      {"A;B", err::badFileName},
+      {"A<B", err::badFileName},
+      {"A=B", err::badFileName},
+      {"A>B", err::badFileName},
+      {"A[B", err::badFileName},
+      {"A]B", err::badFileName},
+      {"A|B", err::badFileName},
+      {"A\tB", err::badFileName},
+      {std::string("A\x01"
+                   "B"),
+       err::badFileName},
+      {"C:\\BBS\\\\LOG", err::badFileName},
+      {"C:\\..\\LOG", err::badFileName},
+      {"\\A\\..\\..\\LOG", err::badFileName},
+      {"LOG.TXT", 0},
+      {"C:LOG.TXT", 0},
+      {"c:\\bbs\\log.txt", 0},
+      {"..\\..\\LOG", 0},
+      {"A B.TXT", 0},
+      {"\x80\xE9.TXT", 0},
+      {"LPT1", 0},
+      {"LPT1.TXT", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.error) << "case " << c.text;
+}
+
+TEST(DosPath, ShapesNamesToEightDotThree) {
+  struct Case {
+    const char* text;
+    const char* shaped;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\LOG.TXT", "\\BBS\\LOG.TXT"},
+      {"LONGFILENAME", "LONGFILE.NAM"},
+      {"ABCDEFGHI", "ABCDEFGH.I"},
+      {"REPORT.TEXT", "REPORT.TEX"},
+      {"report.", "report"},
+      {"/bbs/Logs/today.log", "\\bbs\\Logs\\today.log"},
+      {"C:\\LONGDIRECTORY\\X", "\\LONGDIRE.CTO\\X"},
+      {"C:\\BBS\\", "\\BBS"},
+      {"C:\\", "\\"},
+      {".\\A\\..\\B", ".\\A\\..\\B"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(joined(parseDosPath(c.text)), c.shaped) << "case " << c.text;
+}
+
+TEST(DosPath, LengthCountsTheDriveAndTheNamesWritten) {
+  // "C:\" and 14 names of 8 bytes with their separators: 2 + 14 * 9 = 128, then one more byte.
+  std::string path = "C:";
+  for (int i = 0; i < 14; ++i) path += "\\ABCDEFGH";
+  EXPECT_EQ(parseError(path), 0);
+  EXPECT_EQ(parseError(path + "\\A"), err::badFileName);
+  EXPECT_EQ(parseError(path + "\\A\\.."), 0) << "what \"..\" takes back does not count";
+  EXPECT_EQ(parseError(path.substr(3)), 0) << "relative: the working directory does not count";
+}
+
+TEST(HostPath, CaseInsensitiveLookupPrefersTheSpellingWritten) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/Logs/ACTIVITY.LOG", "upper");
+  files.addFile("/bbs/Logs/activity.log", "lower");
+  files.addFile("/bbs/Logs/Activity.log", "mixed");
+  files.addFile("/bbs/Logs/only.txt", "only");
+  files.setWorkingDirectory("/bbs");
+  struct Case {
+    const char* text;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"LOGS\\activity.log", "/bbs/Logs/activity.log"},
+      {"logs\\Activity.log", "/bbs/Logs/Activity.log"},
+      {"Logs\\ACTIVITY.log", "/bbs/Logs/ACTIVITY.LOG"},  // the first match in byte order
+      {"C:\\BBS\\LOGS\\ONLY.TXT", "/bbs/Logs/only.txt"},
+      {"..\\bbs\\.\\logs\\only.txt", "/bbs/Logs/only.txt"},
+  };
+  for (const Case& c : cases) {
+    const HostPath host = findHostPath(files, parseDosPath(c.text), FileOperation::openInput);
+    EXPECT_EQ(host.path, c.host) << "case " << c.text;
+    EXPECT_TRUE(host.exists) << "case " << c.text;
+  }
+  const HostPath created =
+      findHostPath(files, parseDosPath("LOGS\\New.Rpt"), FileOperation::openOutput);
+  EXPECT_EQ(created.path, "/bbs/Logs/New.Rpt") << "created in the case written";
+  EXPECT_FALSE(created.exists);
+}
+
+TEST(HostPath, WorkingDirectoryIsTakenAsTheHostHasIt) {
+  // Names the DOS rules would refuse, and a depth far past 129 bytes, are fine above us.
+  MemoryFileSystem files;
+  std::string cwd = "/home/sysop/my.bbs.files/.hidden";
+  for (int i = 0; i < 20; ++i) cwd += "/a_very_long_directory_name";
+  files.addFile(cwd + "/jxkvsx.cfg", "x");
+  files.addFile("/home/sysop/LOG.TXT", "x");
+  files.setWorkingDirectory(cwd);
+  EXPECT_EQ(findHostPath(files, parseDosPath("JXKVSX.CFG"), FileOperation::openInput).path,
+            cwd + "/jxkvsx.cfg");
+  std::string up;
+  for (int i = 0; i < 22; ++i) up += "..\\";
+  EXPECT_EQ(findHostPath(files, parseDosPath(up + "log.txt"), FileOperation::openInput).path,
+            "/home/sysop/LOG.TXT");
+  try {
+    findHostPath(files, parseDosPath(up + "..\\..\\..\\log.txt"), FileOperation::openInput);
+    ADD_FAILURE() << "climbed above /";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::badFileName);
+  }
+}
+
+TEST(HostPath, MissingPiecesAndTheirNumbers) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/LOG.TXT", "x");
+  struct Case {
+    const char* text;
+    FileOperation purpose;
+    int error;
+  };
+  const Case cases[] = {
+      {"\\BBS\\NONE.TXT", FileOperation::openInput, err::fileNotFound},
+      {"\\NODIR\\LOG.TXT", FileOperation::openInput, err::pathNotFound},
+      {"\\NODIR\\LOG.TXT", FileOperation::openOutput, err::pathNotFound},
+      {"\\BBS\\LOG.TXT\\X", FileOperation::openInput, err::pathNotFound},
+      {"\\BBS\\LOG.TXT\\X", FileOperation::openOutput, err::pathNotFound},
+  };
+  for (const Case& c : cases) {
+    try {
+      findHostPath(files, parseDosPath(c.text), c.purpose);
+      ADD_FAILURE() << "case " << c.text << " found";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.error) << "case " << c.text;
+    }
+  }
+}
+
+// The real file system, in a temporary directory.
+class PosixPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A short name, so that the absolute path below is a valid DOS path.
+    char pattern[] = "/tmp/jxXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_ = std::filesystem::current_path();
+    std::filesystem::create_directories(dir_ / "Bbs" / "Logs");
+    std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log") << "line\r\n";
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+  PosixFileSystem files_;
+};
+
+TEST_F(PosixPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
+  TextFile file(files_);
+  file.openForInput("bbs\\LOGS\\today.log");
+  std::string line;
+  file.readLine(line);
+  EXPECT_EQ(line, "line");
+  file.close();
+  file.openForOutput("BBS/logs/Report.Bbs");
+  file.putText("r");
+  file.close();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Bbs" / "Logs" / "Report.Bbs"));
+  file.openForOutput("C:" + (dir_ / "bbs" / "logs" / "REPORT.BBS").string());
+  file.putText("again");
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "Report.Bbs"), 5u);
+}
+
+TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
+  ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
+  std::ofstream(dir_ / "RO.TXT") << "keep";
+  ::chmod((dir_ / "RO.TXT").c_str(), 0444);
+  struct Case {
+    const char* path;
+    bool output;
+    int error;
+  };
+  const Case cases[] = {
+      {"PIPE", false, err::pathFileAccessError},        {"PIPE", true, err::pathFileAccessError},
+      {"\\DEV\\ZERO", false, err::pathFileAccessError}, {"BBS", false, err::pathFileAccessError},
+      {"BBS", true, err::pathFileAccessError},          {"RO.TXT", true, err::pathFileAccessError},
+      {"NOPE\\X.TXT", true, err::pathNotFound},         {"NOPE.TXT", false, err::fileNotFound},
+  };
+  for (const Case& c : cases) {
+    TextFile file(files_);
+    try {
+      c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
+      ADD_FAILURE() << "case " << c.path << " opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.error) << "case " << c.path;
+    }
+  }
+  std::ifstream kept(dir_ / "RO.TXT");
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
+  TextFile devNull(files_);
+  devNull.openForOutput("/dev/null");
+  devNull.putText("x");
+  devNull.close();
+}
+
+TEST_F(PosixPaths, DevFullIsADiskFull) {
+  TextFile file(files_);
+  file.openForOutput("/dev/full");
+  file.putText("x");
+  try {
+    file.close();
+    ADD_FAILURE() << "wrote to /dev/full";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::diskFull);
+  }
+}
+
+}  // namespace
+}  // namespace jxkvsx
