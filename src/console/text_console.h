@@ -11,8 +11,10 @@
 namespace jxkvsx {
 
 // The 80 x 25 colour text screen with two pages, its keyboard and its clock, as the run uses
-// them. Every operation acts on the page model first and then tells the display. An argument
-// out of range, or page 1 on a display without it, raises RunError 5.
+// them. Every operation acts on the page model first and then tells the display: showPage when
+// the shown page changes, runPageChanged when cells of the shown run page change, and the text
+// and line ends written on page 0. An argument out of range, or page 1 on a display without it,
+// raises RunError 5 and changes nothing.
 class TextConsole {
  public:
   // `startPage` is page 0 as the operator left it (blank, cursor at 1,1 when unknown); a cursor
@@ -28,7 +30,8 @@ class TextConsole {
   // Foreground 0 to 15, background 0 to 7.
   void setColours(int foreground, int background);
   // Writes bytes at the cursor with the wrap rule: a text longer than the columns left starts
-  // with endLine unless the cursor is in column 1; a character beyond column 80 first ends the line.
+  // with endLine unless the cursor is in column 1; a character beyond column 80 first ends the
+  // line.
   void writeText(std::string_view text);
   // Cursor to column 1 of the next row; on row 24 or 25 rows 1 to 24 scroll up instead.
   void endLine();
