@@ -87,7 +87,9 @@ class MemoryDisplay : public Display {
  public:
   explicit MemoryDisplay(bool hasRunPage = true) : hasRunPage_(hasRunPage) {}
   bool hasRunPage() const override { return hasRunPage_; }
-  void showPage(int page, const Page&) override { events.push_back("show " + std::to_string(page)); }
+  void showPage(int page, const Page&) override {
+    events.push_back("show " + std::to_string(page));
+  }
   void runPageChanged(const Page&) override { ++runPageChanges; }
   void startPageText(std::string_view text, Colours, bool) override { startText.append(text); }
   void startPageLineEnd(Colours, bool) override { startText.push_back('\n'); }

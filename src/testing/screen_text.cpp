@@ -58,4 +58,9 @@ std::string backgroundMap(const Page& page) {
   });
 }
 
+std::string golden(std::string_view text) {
+  if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+  return std::string(text);
+}
+
 }  // namespace jxkvsx::testing

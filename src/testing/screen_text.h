@@ -3,6 +3,7 @@
 // Readable renderings of a text page for golden comparisons.
 
 #include <string>
+#include <string_view>
 
 #include "console/page.h"
 
@@ -17,5 +18,8 @@ std::string foregroundMap(const Page& page);
 
 // One hex digit per cell for its background colour, "." for black; trailing "." removed.
 std::string backgroundMap(const Page& page);
+
+// A golden text written as a raw string that opens on a line of its own: the first "\n" dropped.
+std::string golden(std::string_view text);
 
 }  // namespace jxkvsx::testing
