@@ -1,5 +1,7 @@
 #include "console/text_console.h"
 
+#include <algorithm>
+
 #include "driver/run_error.h"
 
 namespace jxkvsx {
@@ -33,6 +35,9 @@ bool advanceLine(Page& page, Colours colours) {
 
 TextConsole::TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage)
     : display_(display), keyboard_(keyboard), clock_(clock), pages_{startPage, Page{}} {
+  // A cursor reported outside the page is taken to the nearest cell, so that writes stay on it.
+  pages_[0].row = std::clamp(pages_[0].row, 1, kRows);
+  pages_[0].column = std::clamp(pages_[0].column, 1, kColumns);
   if (pages_[0].row == kRows) {
     scrollTextArea(pages_[0], colours_);
     pages_[0].row = kTextAreaRows;

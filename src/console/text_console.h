@@ -18,7 +18,8 @@ namespace jxkvsx {
 class TextConsole {
  public:
   // `startPage` is page 0 as the operator left it (blank, cursor at 1,1 when unknown); a cursor
-  // on row 25 scrolls rows 1 to 24 up one row and moves up to row 24.
+  // outside the page is taken to the nearest cell; one on row 25 scrolls rows 1 to 24 up one row
+  // and moves up to row 24.
   TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage = Page{});
 
   // Later operations act on page `written`; page `shown` is displayed. No cell changes.

@@ -195,22 +195,26 @@ TEST(TextConsole, StartPageCursorOnRow25ScrollsOnce) {
   struct Case {
     const char* name;
     int row;
+    int column;
     std::string letters;
     int rowAfter;
+    int columnAfter;
   };
   const Case cases[] = {
-      {"row 25", 25, "BCDEFGHIJKLMNOPQRSTUVWX Y", 24},
-      {"row 24", 24, "ABCDEFGHIJKLMNOPQRSTUVWXY", 24},
-      {"row 1", 1, "ABCDEFGHIJKLMNOPQRSTUVWXY", 1},
+      {"row 25", 25, 33, "BCDEFGHIJKLMNOPQRSTUVWX Y", 24, 33},
+      {"row 24", 24, 33, "ABCDEFGHIJKLMNOPQRSTUVWXY", 24, 33},
+      {"row 1", 1, 33, "ABCDEFGHIJKLMNOPQRSTUVWXY", 1, 33},
+      {"past the corner", 30, 99, "BCDEFGHIJKLMNOPQRSTUVWX Y", 24, 80},
+      {"before the corner", 0, 0, "ABCDEFGHIJKLMNOPQRSTUVWXY", 1, 1},
   };
   for (const Case& c : cases) {
     Page start = letteredPage();
     start.row = c.row;
-    start.column = 33;
+    start.column = c.column;
     Rig rig(true, start);
     EXPECT_EQ(firstColumn(rig.console.page(0)), c.letters) << "case " << c.name;
     EXPECT_EQ(rig.console.page(0).row, c.rowAfter) << "case " << c.name;
-    EXPECT_EQ(rig.console.page(0).column, 33) << "case " << c.name;
+    EXPECT_EQ(rig.console.page(0).column, c.columnAfter) << "case " << c.name;
     EXPECT_EQ(rig.console.writtenPage(), 0) << "case " << c.name;
     EXPECT_EQ(rig.console.shownPage(), 0) << "case " << c.name;
   }
