@@ -16,12 +16,13 @@ class Display {
   virtual bool hasRunPage() const = 0;
   // The shown page changed to `page`; `contents` is that page as the model holds it.
   virtual void showPage(int page, const Page& contents) = 0;
-  // The run page changed while it is shown.
+  // Cells of the run page changed while it is shown (cursor moves are not told: it is hidden).
   virtual void runPageChanged(const Page& contents) = 0;
-  // Text written on the start page at its cursor, in the given colours; `coloursSet` tells
-  // whether the run has ever set colours (if not, the terminal's own defaults serve).
+  // Text written on the start page at its cursor, in the given colours, as one writeText gave
+  // it (wraps inside it are the display's own); `coloursSet` tells whether the run has ever set
+  // colours (if not, the terminal's own defaults serve).
   virtual void startPageText(std::string_view text, Colours colours, bool coloursSet) = 0;
-  // A line end on the start page.
+  // An explicit endLine on the start page.
   virtual void startPageLineEnd(Colours colours, bool coloursSet) = 0;
   // The end of the console's use: the start page shown, the cursor shown, attributes reset.
   virtual void end() = 0;

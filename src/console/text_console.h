@@ -11,12 +11,15 @@
 namespace jxkvsx {
 
 // The 80 x 25 colour text screen with two pages, its keyboard and its clock, as the run uses
-// them. Every operation acts on the page model first and then tells the display. An argument
-// out of range, or page 1 on a display without it, raises RunError 5.
+// them. Every operation acts on the page model first and then tells the display: showPage when
+// the shown page changes, runPageChanged when cells of the shown run page change, and the text
+// and line ends written on page 0. An argument out of range, or page 1 on a display without it,
+// raises RunError 5 and changes nothing.
 class TextConsole {
  public:
   // `startPage` is page 0 as the operator left it (blank, cursor at 1,1 when unknown); a cursor
-  // on row 25 scrolls rows 1 to 24 up one row and moves up to row 24.
+  // outside the page is taken to the nearest cell; one on row 25 scrolls rows 1 to 24 up one row
+  // and moves up to row 24.
   TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage = Page{});
 
   // Later operations act on page `written`; page `shown` is displayed. No cell changes.

@@ -1,0 +1,64 @@
+#include "analysis/progress_gauge.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/screens.h"
+
+namespace jxkvsx {
+namespace {
+
+// A scale label relit when gaugeStep becomes `afterStep`.
+struct GaugeLabel {
+  int afterStep;
+  int column;
+  std::string_view text;
+};
+
+constexpr GaugeLabel kLabels[] = {{2, 15, "0"}, {25, 38, "50"}, {50, 62, "100"}};
+
+constexpr int kGaugeRow = 10;
+constexpr int kLabelRow = 12;
+constexpr int kCaptionRow = 8;
+constexpr std::string_view kStepBlock = "\xB2";
+
+}  // namespace
+
+void prepareGauge(TextConsole& console, ProgressGauge& gauge, std::int16_t lineTotal) {
+  // The blanks keep the caption's colours, still in force from the analysis window.
+  console.moveCursor(kCaptionRow, 33);
+  console.writeText(std::string(17, ' '));
+  console.endLine();
+  console.setColours(14, 1);
+  console.moveCursor(kCaptionRow, 36);
+  console.writeText("Progress");
+  console.endLine();
+  for (int s = 1; s <= kGaugeSteps; ++s) {
+    gauge.gaugeMarks[static_cast<std::size_t>(s - 1)] =
+        static_cast<std::int32_t>(lineTotal) * s / kGaugeSteps;
+  }
+  gauge.gaugeStep = 1;
+}
+
+void advanceGauge(TextConsole& console, ProgressGauge& gauge, std::int16_t linesScanned) {
+  // An unprepared gauge (step 0) has no mark to meet, nor has one past its last step.
+  if (gauge.gaugeStep < 1 || gauge.gaugeStep > kGaugeSteps) return;
+  if (static_cast<std::int32_t>(linesScanned) !=
+      gauge.gaugeMarks[static_cast<std::size_t>(gauge.gaugeStep - 1)]) {
+    return;
+  }
+  console.moveCursor(kGaugeRow, gauge.gaugeStep + 14);
+  console.setColours(13, 0);
+  console.writeText(kStepBlock);
+  console.endLine();
+  console.setColours(15, 0);
+  ++gauge.gaugeStep;
+  for (const GaugeLabel& label : kLabels) {
+    if (label.afterStep != gauge.gaugeStep) continue;
+    placeText(console, label.column, kLabelRow, 7, 1);
+    console.writeText(label.text);
+    console.endLine();
+  }
+}
+
+}  // namespace jxkvsx

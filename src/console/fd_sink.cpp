@@ -1,0 +1,28 @@
+#include "console/fd_sink.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace jxkvsx {
+
+void FdSink::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    // A descriptor left non-blocking by another program: wait for room as a blocking write would.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd entry{fd_, POLLOUT, 0};
+      if (poll(&entry, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    // The operator's screen is gone or refuses bytes; there is no one left to tell.
+    return;
+  }
+}
+
+}  // namespace jxkvsx

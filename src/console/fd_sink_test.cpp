@@ -1,0 +1,59 @@
+#include "console/fd_sink.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace jxkvsx {
+namespace {
+
+TEST(FdSink, WritesEveryByteThroughShortWrites) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  // A full non-blocking pipe makes the writes short and then refused until the reader catches up.
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK), 0);
+  std::string sent;
+  for (int i = 0; i < 300'000; ++i) sent.push_back(static_cast<char>(i * 7 % 251));
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+      received.append(buffer, got);
+  });
+  FdSink sink(fds[1]);
+  sink.write(sent);
+  sink.write("");
+  sink.write("end");
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(received.size(), sent.size() + 3);
+  EXPECT_TRUE(received == sent + "end");
+}
+
+TEST(FdSink, DropsBytesWhenTheReaderIsGoneOrTheDescriptorIsBad) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  FdSink broken(fds[1]);
+  broken.write("nobody reads this");
+  broken.write(std::string(100'000, 'x'));
+  close(fds[1]);
+  sigaction(SIGPIPE, &previous, nullptr);
+
+  // Returning at all is the behaviour: a sink that retried these errors would hang here.
+  FdSink bad(-1);
+  bad.write("nowhere");
+}
+
+}  // namespace
+}  // namespace jxkvsx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+
+namespace jxkvsx {
+
+// Whether `bytes`, read so far for one key, make a whole key: any byte but ESC is one; ESC "["
+// runs to a final byte 40h to 7Eh, ESC "O" takes one byte more, ESC and any other byte is two.
+// A lone ESC is not whole yet (more of a sequence may follow).
+bool keyIsComplete(std::string_view bytes);
+
+// The keyboard over a file descriptor it does not own, standard input in the program. Any byte is
+// a key; an ESC with the rest of an escape sequence already waiting is read as one key. End of
+// input or a read error ends the input for good. When the descriptor is a terminal, the first
+// pollKey (after construction or after endKeyWait) puts it in non-canonical mode without echo,
+// signal keys left as they were; endKeyWait and the destructor restore the mode it had.
+class PosixKeyboard : public Keyboard {
+ public:
+  explicit PosixKeyboard(int fd);
+  ~PosixKeyboard() override;
+  PosixKeyboard(const PosixKeyboard&) = delete;
+  PosixKeyboard& operator=(const PosixKeyboard&) = delete;
+
+  // A waiting key, or "" at once (also once the input has ended).
+  std::string pollKey() override;
+  // True after end of input or a read error.
+  bool inputEnded() override { return ended_; }
+  // Waits with poll() until a byte is waiting, the input ends, or `milliseconds` pass.
+  void waitForKey(int milliseconds) override;
+  // Restores the terminal's mode if pollKey changed it.
+  void endKeyWait() override;
+
+ private:
+  // Whether a byte can be read without waiting (or the read would see the end).
+  bool byteWaiting(int milliseconds);
+  // Reads one byte; false when none came, and then at end of input or on an error the input ends.
+  bool readByte(char& byte);
+  void enterKeyMode();
+
+  int fd_;
+  bool isTerminal_ = false;
+  bool inKeyMode_ = false;
+  bool ended_ = false;
+  termios saved_{};
+};
+
+}  // namespace jxkvsx

@@ -1,0 +1,154 @@
+#include "console/keyboard_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace jxkvsx {
+namespace {
+
+TEST(KeyIsComplete, EscapeSequencesMakeOneKey) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"a letter", "a", true},
+      {"a control byte", "\x03", true},
+      {"a byte above 127", "\xE9", true},
+      {"a lone ESC", "\x1b", false},
+      {"ESC [", "\x1b[", false},
+      {"cursor up", "\x1b[A", true},
+      {"a parameter still coming", "\x1b[1", false},
+      {"parameters still coming", "\x1b[15;", false},
+      {"F5", "\x1b[15~", true},
+      {"ESC O", "\x1bO", false},
+      {"F1 as SS3", "\x1bOP", true},
+      {"Alt and a letter", "\x1bx", true},
+      {"an endless sequence is cut", "\x1b[" + std::string(14, '1'), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyIsComplete(c.bytes), c.complete) << "case " << c.name;
+  }
+}
+
+// The read end of a pipe, with its write end for the test to feed.
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    closeWriteEnd();
+    close(fds[0]);
+  }
+  void feed(std::string_view bytes) {
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void closeWriteEnd() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST(PosixKeyboard, PipeBytesAreKeysUntilTheEndOfInput) {
+  Pipe input;
+  PosixKeyboard keyboard(input.fds[0]);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_FALSE(keyboard.inputEnded());
+  input.feed("ab\x1b[A\x1b[15~\x1bOP\x03");
+  std::vector<std::string> keys;
+  for (std::string key = keyboard.pollKey(); !key.empty(); key = keyboard.pollKey()) {
+    keys.push_back(key);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "\x1b[A", "\x1b[15~", "\x1bOP", "\x03"}));
+  EXPECT_FALSE(keyboard.inputEnded());
+  input.feed("z");
+  input.closeWriteEnd();
+  keyboard.waitForKey(5000);
+  EXPECT_EQ(keyboard.pollKey(), "z");
+  EXPECT_FALSE(keyboard.inputEnded());
+  keyboard.waitForKey(5000);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_TRUE(keyboard.inputEnded());
+  EXPECT_EQ(keyboard.pollKey(), "");
+  keyboard.endKeyWait();
+}
+
+TEST(PosixKeyboard, LoneEscapeIsAKeyOfItsOwn) {
+  Pipe input;
+  PosixKeyboard keyboard(input.fds[0]);
+  input.feed("\x1b");
+  EXPECT_EQ(keyboard.pollKey(), "\x1b");
+  input.feed("q");
+  EXPECT_EQ(keyboard.pollKey(), "q");
+}
+
+TEST(PosixKeyboard, ReadErrorEndsTheInput) {
+  const int fd = open("/dev/null", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  PosixKeyboard keyboard(fd);
+  keyboard.waitForKey(5000);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_TRUE(keyboard.inputEnded());
+  close(fd);
+}
+
+// A pseudo-terminal: the keyboard reads the terminal side, the test types on the other.
+struct Terminal {
+  Terminal() { ok = openpty(&typist, &terminal, nullptr, nullptr, nullptr) == 0; }
+  ~Terminal() {
+    if (!ok) return;
+    close(typist);
+    close(terminal);
+  }
+  termios mode() const {
+    termios t{};
+    EXPECT_EQ(tcgetattr(terminal, &t), 0);
+    return t;
+  }
+  bool ok = false;
+  int typist = -1;
+  int terminal = -1;
+};
+
+TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
+  Terminal pty;
+  ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
+  const tcflag_t before = pty.mode().c_lflag;
+  ASSERT_NE(before & ICANON, 0u);
+  ASSERT_NE(before & ECHO, 0u);
+  ASSERT_NE(before & ISIG, 0u);
+  {
+    PosixKeyboard keyboard(pty.terminal);
+    EXPECT_EQ(pty.mode().c_lflag, before) << "the mode changes only when keys are read";
+    EXPECT_EQ(keyboard.pollKey(), "");
+    const tcflag_t during = pty.mode().c_lflag;
+    EXPECT_EQ(during & ICANON, 0u);
+    EXPECT_EQ(during & ECHO, 0u);
+    EXPECT_NE(during & ISIG, 0u);
+
+    // One key without a line end, and nothing echoed back to the typist.
+    ASSERT_EQ(write(pty.typist, "k", 1), 1);
+    keyboard.waitForKey(5000);
+    EXPECT_EQ(keyboard.pollKey(), "k");
+    pollfd echo{pty.typist, POLLIN, 0};
+    EXPECT_EQ(poll(&echo, 1, 0), 0);
+
+    keyboard.endKeyWait();
+    EXPECT_EQ(pty.mode().c_lflag, before);
+
+    EXPECT_EQ(keyboard.pollKey(), "");
+    EXPECT_EQ(pty.mode().c_lflag & ICANON, 0u);
+  }
+  EXPECT_EQ(pty.mode().c_lflag, before) << "the destructor restores the mode";
+}
+
+}  // namespace
+}  // namespace jxkvsx

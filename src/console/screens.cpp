@@ -1,0 +1,149 @@
+#include "console/screens.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace jxkvsx {
+
+const std::string_view kWelcomeNotice = "Made for BBS operators by the jxkvsx authors.";
+
+namespace {
+
+// A text written `times` times over in one writeText.
+struct Piece {
+  std::string_view text;
+  int times = 1;
+};
+
+// Rows `firstRow` to `lastRow` at `column`, each its pieces then one endLine. A foreground of
+// kKeepColours places the row with moveCursor alone, in the colours left in force.
+struct ScreenRow {
+  int firstRow;
+  int lastRow;
+  int column;
+  int foreground;
+  int background;
+  Piece pieces[3];
+};
+
+constexpr int kKeepColours = -1;
+
+constexpr std::string_view kHorizontal = "\xC4";
+constexpr std::string_view kVertical = "\xB3";
+constexpr std::string_view kLightShade = "\xB0";
+
+const ScreenRow kWelcomeScreen[] = {
+    {5, 5, 22, 9, 0, {{"Welcome to Kelvarionstatix? Analyzer"}}},
+    {6, 6, 38, 14, 0, {{"v1.0"}}},
+    {20, 20, 18, 7, 0, {{kHorizontal, 45}}},
+    {21, 21, 18, 9, 0, {{kWelcomeNotice}}},
+};
+
+const ScreenRow kAnalysisWindow[] = {
+    {4, 4, 9, 7, 1, {{"\xDA"}, {kHorizontal, 60}, {"\xBF"}}},
+    {5, 13, 9, kKeepColours, 0, {{kVertical}, {" ", 60}, {kVertical}}},
+    {14, 14, 9, 7, 1, {{"\xC0"}, {kHorizontal, 60}, {"\xD9"}}},
+    {6, 6, 28, 15, 1, {{"JX KVSX Analyzer  v1.0"}}},
+    {12, 12, 15, 0, 1, {{"0"}}},
+    {12, 12, 38, 0, 1, {{"50"}}},
+    {12, 12, 62, 0, 1, {{"100"}}},
+    {10, 10, 15, 9, 0, {{kLightShade, 49}}},
+    {8, 8, 33, 14, 1, {{"Gathering data"}}},
+};
+
+void drawRows(TextConsole& console, std::span<const ScreenRow> rows) {
+  for (const ScreenRow& entry : rows) {
+    for (int row = entry.firstRow; row <= entry.lastRow; ++row) {
+      if (entry.foreground == kKeepColours) {
+        console.moveCursor(row, entry.column);
+      } else {
+        placeText(console, entry.column, row, entry.foreground, entry.background);
+      }
+      for (const Piece& piece : entry.pieces) {
+        if (piece.text.empty()) continue;
+        std::string text;
+        for (int i = 0; i < piece.times; ++i) text += piece.text;
+        console.writeText(text);
+      }
+      console.endLine();
+    }
+  }
+}
+
+// Ties go to the even neighbour, whatever rounding mode the host is in.
+std::int32_t roundHalfEven(float seconds) {
+  const double value = seconds;
+  const double below = std::floor(value);
+  const double fraction = value - below;
+  auto whole = static_cast<std::int32_t>(below);
+  if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
+  return whole;
+}
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr int kPauseSeconds = 3;
+constexpr int kPauseSleepMilliseconds = 10;
+constexpr int kKeyWaitMilliseconds = 50;
+
+void pause(TextConsole& console) {
+  const std::int32_t start = roundHalfEven(console.clockSeconds());
+  std::int32_t previous = start;
+  std::int32_t dayOffset = 0;
+  for (;;) {
+    console.clock().sleepMilliseconds(kPauseSleepMilliseconds);
+    const std::int32_t reading = roundHalfEven(console.clockSeconds());
+    // A reading below the one before means the clock passed midnight.
+    if (reading < previous) dayOffset += kSecondsPerDay;
+    previous = reading;
+    if (reading + dayOffset >= start + kPauseSeconds) return;
+  }
+}
+
+}  // namespace
+
+void placeText(TextConsole& console, int column, int row, int foreground, int background) {
+  console.moveCursor(row, column);
+  console.setColours(foreground, background);
+}
+
+void showRunPage(TextConsole& console) {
+  console.selectPages(1, 1);
+}
+
+void showStartPage(TextConsole& console) {
+  console.selectPages(0, 0);
+}
+
+void showWelcomeScreen(TextConsole& console) {
+  console.clearScreen();
+  drawRows(console, kWelcomeScreen);
+  pause(console);
+}
+
+void drawAnalysisWindow(TextConsole& console) {
+  console.clearScreen();
+  drawRows(console, kAnalysisWindow);
+}
+
+void clearRunPage(TextConsole& console) {
+  console.clearScreen();
+}
+
+void showMessageAndWait(TextConsole& console, std::span<const std::string_view> lines) {
+  console.clearScreen();
+  for (std::string_view line : lines) {
+    console.writeText(line);
+    console.endLine();
+  }
+  Keyboard& keyboard = console.keyboard();
+  for (;;) {
+    if (!console.pollKey().empty()) break;
+    // With no key ever to come, waiting would never end.
+    if (keyboard.inputEnded()) break;
+    keyboard.waitForKey(kKeyWaitMilliseconds);
+  }
+  keyboard.endKeyWait();
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,323 @@
+#include "console/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "driver/run_error.h"
+#include "testing/fakes.h"
+#include "testing/screen_text.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::backgroundMap;
+using testing::FakeClock;
+using testing::foregroundMap;
+using testing::golden;
+using testing::MemoryDisplay;
+using testing::screenText;
+using testing::ScriptedKeyboard;
+
+// A pause that never ends fails the test instead of hanging it.
+class BoundedClock : public FakeClock {
+ public:
+  using FakeClock::FakeClock;
+  ClockReading now() override {
+    if (reads > 10000) throw std::runtime_error("the clock was read 10000 times");
+    return FakeClock::now();
+  }
+};
+
+struct Rig {
+  explicit Rig(ClockReading start = ClockReading{2001, 1, 5, 9, 7, 3, 0},
+               std::deque<std::string> keys = {}, bool endsAfterKeys = false)
+      : keyboard(std::move(keys), endsAfterKeys), clock(start), console(display, keyboard, clock) {
+    showRunPage(console);
+  }
+  MemoryDisplay display;
+  ScriptedKeyboard keyboard;
+  BoundedClock clock;
+  TextConsole console;
+};
+
+ClockReading at(int hour, int minute, int second, int hundredths) {
+  return ClockReading{2001, 1, 5, hour, minute, second, hundredths};
+}
+
+long hundredthsSinceMidnight(const ClockReading& r) {
+  return ((r.hour * 60L + r.minute) * 60 + r.second) * 100 + r.hundredths;
+}
+
+TEST(WelcomeNotice, IsPlainAsciiOf45Characters) {
+  EXPECT_EQ(kWelcomeNotice.size(), 45u);
+  for (char c : kWelcomeNotice) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int(c);
+}
+
+TEST(Screens, WelcomeScreen) {
+  Rig rig;
+  rig.console.moveCursor(3, 3);
+  rig.console.writeText("left over from before the run");
+  showWelcomeScreen(rig.console);
+  const Page& page = rig.console.page(1);
+  EXPECT_EQ(screenText(page), golden(R"(
+
+
+
+
+                     Welcome to Kelvarionstatix? Analyzer
+                                     v1.0
+
+
+
+
+
+
+
+
+
+
+
+
+
+                 ─────────────────────────────────────────────
+                 Made for BBS operators by the jxkvsx authors.
+
+
+
+
+)"));
+  EXPECT_EQ(foregroundMap(page), golden(R"(
+
+
+
+
+.....................9999999.99.9999999999999999.99999999
+.....................................EEEE
+
+
+
+
+
+
+
+
+
+
+
+
+
+.................777777777777777777777777777777777777777777777
+.................9999.999.999.999999999.99.999.999999.99999999
+
+
+
+
+)"));
+  EXPECT_EQ(backgroundMap(page), std::string(kRows, '\n'));
+  EXPECT_EQ(rig.console.colours(), (Colours{9, 0}));
+}
+
+TEST(Screens, AnalysisWindow) {
+  Rig rig;
+  showWelcomeScreen(rig.console);
+  drawAnalysisWindow(rig.console);
+  const Page& page = rig.console.page(1);
+  EXPECT_EQ(screenText(page), golden(R"(
+
+
+
+        ┌────────────────────────────────────────────────────────────┐
+        │                                                            │
+        │                  JX KVSX Analyzer  v1.0                    │
+        │                                                            │
+        │                       Gathering data                       │
+        │                                                            │
+        │     ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░      │
+        │                                                            │
+        │     0                      50                      100     │
+        │                                                            │
+        └────────────────────────────────────────────────────────────┘
+
+
+
+
+
+
+
+
+
+
+
+)"));
+  EXPECT_EQ(foregroundMap(page), golden(R"(
+
+
+
+........77777777777777777777777777777777777777777777777777777777777777
+........7............................................................7
+........7..................FF.FFFF.FFFFFFFF..FFFF....................7
+........7............................................................7
+........7.......................EEEEEEEEE.EEEE.......................7
+........7............................................................7
+........7.....9999999999999999999999999999999999999999999999999......7
+........7............................................................7
+........7.....0......................00......................000.....7
+........7............................................................7
+........77777777777777777777777777777777777777777777777777777777777777
+
+
+
+
+
+
+
+
+
+
+
+)"));
+  EXPECT_EQ(backgroundMap(page), golden(R"(
+
+
+
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........111111.................................................1111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+........11111111111111111111111111111111111111111111111111111111111111
+
+
+
+
+
+
+
+
+
+
+
+)"));
+  // The caption is written last and leaves its colours in force for the gauge.
+  EXPECT_EQ(rig.console.colours(), (Colours{14, 1}));
+  EXPECT_EQ(page.cellAt(1, 1).colours, (Colours{9, 0}));
+}
+
+TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
+  struct Case {
+    const char* name;
+    ClockReading start;
+    long minHundredths;
+    long maxHundredths;
+  };
+  const Case cases[] = {
+      {"100.49 starts at 100, about 2 s", at(0, 1, 40, 49), 200, 210},
+      {"99.50 starts at 100, about 3 s", at(0, 1, 39, 50), 300, 310},
+      {"100.50 rounds to the even 100, about 2 s", at(0, 1, 40, 50), 200, 210},
+      {"101.50 rounds to the even 102, about 3 s", at(0, 1, 41, 50), 300, 310},
+      {"86398.00 runs past midnight", at(23, 59, 58, 0), 250, 260},
+      {"86399.60 rounds to 86400 before midnight", at(23, 59, 59, 60), 290, 300},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.start);
+    showWelcomeScreen(rig.console);
+    constexpr long kDay = 86400L * 100;
+    const long elapsed =
+        (hundredthsSinceMidnight(rig.clock.peek()) - hundredthsSinceMidnight(c.start) + kDay) %
+        kDay;
+    EXPECT_GE(elapsed, c.minHundredths) << "case " << c.name;
+    EXPECT_LE(elapsed, c.maxHundredths) << "case " << c.name;
+    // Every reading after the first follows a short sleep: the pause never spins.
+    EXPECT_GT(rig.clock.reads, 1) << "case " << c.name;
+    EXPECT_EQ(rig.clock.sleptMilliseconds, 10L * (rig.clock.reads - 1)) << "case " << c.name;
+  }
+}
+
+TEST(Screens, PauseDoesNotReadTheKeyboard) {
+  Rig rig(at(12, 0, 0, 0), {"k"});
+  showWelcomeScreen(rig.console);
+  EXPECT_EQ(rig.keyboard.polls, 0);
+}
+
+TEST(Screens, MessageScreenWaitsForAKeyOrTheEndOfInput) {
+  struct Case {
+    const char* name;
+    std::deque<std::string> keys;  // "" is a poll that finds nothing
+    bool endsAfterKeys;
+    int polls;
+    int waits;
+    std::string keyLeft;  // the next key after the wait
+  };
+  const Case cases[] = {
+      {"a key at once", {"x", "y"}, false, 1, 0, "y"},
+      {"a key after two empty polls", {"", "", "x", "y"}, false, 3, 2, "y"},
+      {"a two-byte function key", {"", std::string("\0;", 2), "z"}, false, 2, 1, "z"},
+      {"a cursor key sequence", {"\x1b[A", "z"}, false, 1, 0, "z"},
+      {"input already ended", {}, true, 1, 0, ""},
+      {"input ends after empty polls", {"", ""}, true, 2, 1, ""},
+  };
+  for (const Case& c : cases) {
+    Rig rig(at(12, 0, 0, 0), c.keys, c.endsAfterKeys);
+    showMessageAndWait(rig.console, std::span<const std::string_view>{});
+    EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.waits, c.waits) << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.pollKey(), c.keyLeft) << "case " << c.name;
+  }
+}
+
+TEST(Screens, MessageScreenStandsOnRowsOneToThreeOfABlackPage) {
+  Rig rig(at(12, 0, 0, 0), {"k"});
+  rig.console.writeText("left over from before the run");
+  const std::string_view lines[] = {
+      "Not enough data was included in the CFG file.  Be sure that for every",
+      "User-defined search variable, a search string is present, and vice",
+      "versa.",
+  };
+  showMessageAndWait(rig.console, lines);
+  const Page& page = rig.console.page(1);
+  EXPECT_EQ(page.toString(),
+            "Not enough data was included in the CFG file.  Be sure that for every\n"
+            "User-defined search variable, a search string is present, and vice\n"
+            "versa.\n" +
+                std::string(22, '\n'));
+  EXPECT_EQ(backgroundMap(page), std::string(kRows, '\n'));
+  EXPECT_EQ(page.cellAt(3, 6), (Cell{'.', {7, 0}}));
+  EXPECT_EQ(page.row, 4);
+  EXPECT_EQ(page.column, 1);
+}
+
+TEST(Screens, RunPageAndStartPage) {
+  Rig rig;
+  EXPECT_EQ(rig.console.writtenPage(), 1);
+  EXPECT_EQ(rig.console.shownPage(), 1);
+  showStartPage(rig.console);
+  showStartPage(rig.console);
+  EXPECT_EQ(rig.console.writtenPage(), 0);
+  EXPECT_EQ(rig.display.events, (std::vector<std::string>{"show 1", "show 0"}));
+}
+
+TEST(Screens, RunPageOnADisplayWithoutItRaises5) {
+  MemoryDisplay display(false);
+  ScriptedKeyboard keyboard;
+  FakeClock clock;
+  TextConsole console(display, keyboard, clock);
+  try {
+    showRunPage(console);
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::illegalFunctionCall);
+  }
+  EXPECT_EQ(console.shownPage(), 0);
+}
+
+}  // namespace
+}  // namespace jxkvsx
