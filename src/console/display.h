@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "console/page.h"
@@ -26,6 +27,9 @@ class Display {
   virtual void startPageLineEnd(Colours colours, bool coloursSet) = 0;
   // The end of the console's use: the start page shown, the cursor shown, attributes reset.
   virtual void end() = 0;
+  // A message that the run shows on its page while it waits for a key. A display whose pages
+  // nobody sees (a batch run) writes it out, so that the operator learns why no report came.
+  virtual void showMessage(std::span<const std::string_view> lines) { (void)lines; }
 };
 
 }  // namespace jxkvsx

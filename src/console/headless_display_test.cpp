@@ -30,5 +30,17 @@ TEST(HeadlessDisplay, OnlyTheStartPageTextReachesTheSink) {
   EXPECT_EQ(sink.text, "Unspecified error has occurred.... Error  62 \n" + longLine + "\n");
 }
 
+TEST(HeadlessDisplay, AMessageThatWaitsForAKeyIsWrittenOut) {
+  StringSink sink;
+  HeadlessDisplay display(sink);
+  testing::ScriptedKeyboard keyboard({}, true);
+  testing::FakeClock clock;
+  TextConsole console(display, keyboard, clock);
+  showRunPage(console);
+  const std::string_view lines[] = {"first line", "second"};
+  showMessageAndWait(console, lines);
+  EXPECT_EQ(sink.text, "first line\nsecond\n");
+}
+
 }  // namespace
 }  // namespace jxkvsx

@@ -136,6 +136,7 @@ void showMessageAndWait(TextConsole& console, std::span<const std::string_view> 
     console.writeText(line);
     console.endLine();
   }
+  console.announce(lines);
   Keyboard& keyboard = console.keyboard();
   for (;;) {
     if (!console.pollKey().empty()) break;

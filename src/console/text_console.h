@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class TextConsole {
   std::string pollKey();
   // Seconds since midnight with hundredths.
   float clockSeconds();
+  // Tells the display of a message the run page shows while the run waits for a key.
+  void announce(std::span<const std::string_view> lines) { display_.showMessage(lines); }
   // The end of the console's use: page 0 written and shown, the cursor shown again.
   void endConsole();
 

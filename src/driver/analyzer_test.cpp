@@ -1,0 +1,225 @@
+#include "driver/analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "analysis/log_scanner.h"
+#include "console/headless_display.h"
+#include "driver/run_error.h"
+#include "testing/fakes.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::FakeClock;
+using testing::MemoryDisplay;
+using testing::MemoryFileSystem;
+using testing::RecordingSpeaker;
+using testing::ScriptedKeyboard;
+
+constexpr const char* kMissingFile =
+    "A file(s) specified in JXKVSX.CFG does not exist... aborting...\n";
+
+std::string generalMessage(int number) {
+  return "Unspecified error has occurred.... Error  " + std::to_string(number) +
+         " \nPlease check the location of all files, and whether the drive is ready.\n";
+}
+
+// A log in which every event occurs, so that no figure divides by zero.
+std::string sampleLog(int lines = 40) {
+  const char* activity[] = {
+      "Caller ELVIN MARSH at 2400 BPS ON line 1", "SYSOP logged on locally, node 2",
+      "Downloaded STARMAP.ZIP (Xmodem)",         "Listed files in area 3",
+      "Compressed file viewed: A.ZIP",           "Listed new files since monday",
+      "Read new personal mail, 2 waiting",       "Entered on-line message #12",
+      "Read messages in conference 1",           "TOMCAT mail packet sent",
+      "Search messages for modem",               "Read bulletin #4 today",
+      "Read the newsletter now",                 "Menu hook G used",
+      "Opened door #2 DUNGEON",                  "Paged sysop for chat",
+      "Fast login used by X",                    "ELVIN MARSH signed off normally",
+      "BBS ERROR 14: time limit",
+  };
+  std::string log;
+  for (int i = 0; i < lines; ++i) {
+    log += "12:00  Node 1  " + std::string(activity[i % std::size(activity)]) + "\r\n";
+  }
+  return log;
+}
+
+class Run : public ::testing::Test {
+ protected:
+  Run() { files.setWorkingDirectory("/bbs"); files.addDirectory("/bbs"); }
+
+  RunSummary run() {
+    Platform platform{files, display, keyboard, clock, speaker, errors};
+    return runAnalyzer(platform);
+  }
+  void configure(const std::string& text) { files.addFile("/bbs/jxkvsx.cfg", text); }
+
+  MemoryFileSystem files;
+  StringSink startPage;
+  HeadlessDisplay display{startPage};
+  ScriptedKeyboard keyboard{{}, true};
+  FakeClock clock;
+  RecordingSpeaker speaker;
+  StringSink errors;
+};
+
+TEST_F(Run, MissingConfigurationFile) {
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.exitStatus, 0);
+  EXPECT_EQ(startPage.text, kMissingFile);
+  EXPECT_EQ(summary.state.trap.errorNumber, err::fileNotFound);
+  EXPECT_EQ(speaker.events, (std::vector<std::string>{"tone 1200 165", "stop"}));
+  EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{7, 0}));
+  EXPECT_EQ(errors.text, "");
+  for (const std::string& entry : files.log) {
+    EXPECT_EQ(entry.rfind("openWrite", 0), std::string::npos) << entry;
+  }
+}
+
+TEST_F(Run, FailuresAndTheirMessages) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string log;
+    int error;
+    bool logOpened;
+  };
+  const Case cases[] = {
+      {"one-line configuration", "LOG.TXT\r\n", "", err::inputPastEnd, false},
+      {"blank log path", "   \r\nREPORT.BBS\r\n", "", err::badFileNameOrNumber, false},
+      {"device as log", "LPT1:X\r\nREPORT.BBS\r\n", "", err::deviceUnavailable, false},
+      {"wildcard in log", "REPORT.B*S\r\nREPORT.BBS\r\n", "", err::badFileName, false},
+      {"missing directory", "C:\\NODIR\\LOG.TXT\r\nREPORT.BBS\r\n", "", err::pathNotFound, false},
+      {"missing log", "NOLOG.TXT\r\nREPORT.BBS\r\n", "", err::fileNotFound, false},
+      {"two-line log", "LOG.TXT\r\nREPORT.BBS\r\n", "a\r\nb\r\n", err::inputPastEnd, true},
+      {"LF-only log", "LOG.TXT\r\nREPORT.BBS\r\n", "a\nb\nc\nd\n", err::inputPastEnd, true},
+      {"blank report path", "LOG.TXT\r\n  \r\n", sampleLog(), err::badFileNameOrNumber, true},
+      {"report in a missing directory", "LOG.TXT\r\nNODIR\\R.BBS\r\n", sampleLog(),
+       err::pathNotFound, true},
+      {"report over the log", "LOG.TXT\r\nlog.txt\r\n", sampleLog(), err::pathFileAccessError,
+       true},
+      {"report over the configuration", "LOG.TXT\r\n.\\JXKVSX.CFG\r\n", sampleLog(),
+       err::pathFileAccessError, true},
+      {"log line too long", "LOG.TXT\r\nREPORT.BBS\r\n", "a\r\nb\r\n" + std::string(40000, 'c'),
+       err::illegalFunctionCall, true},
+  };
+  for (const Case& c : cases) {
+    files = MemoryFileSystem();
+    files.setWorkingDirectory("/bbs");
+    configure(c.config);
+    if (!c.log.empty()) files.addFile("/bbs/LOG.TXT", c.log);
+    startPage.text.clear();
+    speaker.events.clear();
+    const RunSummary summary = run();
+    EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(summary.state.trap.errorNumber, c.error) << "case " << c.name;
+    EXPECT_EQ(startPage.text, c.error == err::fileNotFound ? kMissingFile : generalMessage(c.error))
+        << "case " << c.name;
+    EXPECT_FALSE(summary.reportWritten) << "case " << c.name;
+    EXPECT_FALSE(files.exists("/bbs/REPORT.BBS")) << "case " << c.name;
+    EXPECT_EQ(c.log.empty() ? "" : files.contents("/bbs/LOG.TXT"), c.log) << "case " << c.name;
+    EXPECT_EQ(speaker.events.front(), "tone 1200 165") << "case " << c.name;
+  }
+}
+
+TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
+  configure("NOLOG.TXT\r\nREPORT.BBS\r\n");
+  const RunSummary summary = run();
+  EXPECT_EQ(startPage.text, kMissingFile);
+  // The welcome screen and the window came first: the caption's colours are still in force.
+  EXPECT_EQ(summary.startPage.cellAt(1, 1).character, 'A');
+  EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{14, 1}));
+  EXPECT_EQ(summary.runPage.cellAt(8, 33).character, 'G');
+}
+
+TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\nGames\r\ndoor\r\nChat\r\n");
+  keyboard = ScriptedKeyboard({"", "", "\x1b[A"}, false);
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.notEnoughData);
+  EXPECT_EQ(summary.exitStatus, 0);
+  EXPECT_EQ(summary.state.trap.entered, false);
+  EXPECT_EQ(keyboard.polls, 3);
+  for (int row = 1; row <= 3; ++row) {
+    const std::string line(kNotEnoughDataLines[row - 1]);
+    EXPECT_EQ(summary.runPage.rowText(row).substr(0, line.size()), line) << "row " << row;
+  }
+  // The configuration file was the only file opened; the log was never touched.
+  EXPECT_EQ(files.log, std::vector<std::string>{"openRead /bbs/jxkvsx.cfg"});
+  EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
+}
+
+TEST_F(Run, NotEnoughDataEndsAtTheEndOfInput) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\n\r\n");
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.notEnoughData);
+  EXPECT_EQ(keyboard.waitsEnded, 1);
+}
+
+TEST_F(Run, DisplayWithoutARunPage) {
+  MemoryDisplay single(false);
+  configure("LOG.TXT\r\nREPORT.BBS\r\n");
+  Platform platform{files, single, keyboard, clock, speaker, errors};
+  const RunSummary summary = runAnalyzer(platform);
+  EXPECT_EQ(summary.state.trap.errorNumber, err::illegalFunctionCall);
+  EXPECT_EQ(single.startText, generalMessage(5));
+  EXPECT_EQ(files.log, std::vector<std::string>{}) << "the configuration is not read";
+}
+
+TEST_F(Run, CompleteRun) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\nDoors\r\ndoor\r\n");
+  files.addFile("/bbs/LOG.TXT", sampleLog(400));
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.reportWritten);
+  EXPECT_FALSE(summary.state.trap.entered);
+  EXPECT_EQ(startPage.text, "");
+  EXPECT_EQ(summary.state.lineTotal, 300);
+  EXPECT_EQ(summary.state.linesScanned, 301);
+  EXPECT_EQ(summary.state.gauge.gaugeStep, 51);
+  EXPECT_EQ(summary.state.counters[EventId::remoteLogon], 16);
+  EXPECT_EQ(summary.state.counters.searchCount[0], 16);
+  const std::string report = files.contents("/bbs/REPORT.BBS");
+  EXPECT_EQ(report.substr(0, 9), "@CLS@@1F@");
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
+  EXPECT_EQ(summary.runPage, [] {
+    Page blank;
+    for (Cell& cell : blank.cells) cell.colours = {15, 0};
+    return blank;
+  }()) << "the run page was cleared black once the gauge was full";
+}
+
+TEST_F(Run, LogWithoutLogonsCutsTheReport) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\n");
+  files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nuser signed off normally\r\nx\r\n");
+  files.addFile("/bbs/REPORT.BBS", "the old report");
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.state.trap.errorNumber, err::divisionByZero);
+  EXPECT_EQ(startPage.text, generalMessage(11));
+  const std::string report = files.contents("/bbs/REPORT.BBS");
+  const std::string cutRow = std::string("  Normal logoffs           ") + " 1 " + "      " + "(";
+  ASSERT_GT(report.size(), cutRow.size());
+  EXPECT_EQ(report.substr(report.size() - cutRow.size()), cutRow);
+}
+
+TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\n");
+  files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nc\r\n");
+  files.addFile("/bbs/REPORT.BBS", "");
+  // The report's last buffer reaches the disk only when the end of the run closes it.
+  files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, ENOSPC, 1);
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.state.trap.errorNumber, err::overflow);
+  EXPECT_EQ(summary.lateError, err::diskFull);
+  EXPECT_EQ(startPage.text, generalMessage(6));
+  EXPECT_EQ(errors.text,
+            "jxkvsx: error 61 (disk full) at the end of the run; it was not reported above\n");
+  EXPECT_EQ(summary.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace jxkvsx

@@ -1,0 +1,35 @@
+#pragma once
+
+// Running the real program as a child process, as an operator's batch job would.
+
+#include <filesystem>
+#include <string>
+
+namespace jxkvsx::testing {
+
+struct ProcessResult {
+  std::string standardOutput;
+  std::string standardError;
+  int exitStatus = -1;  // the exit status, or 128 + the signal that ended it
+};
+
+// Runs build/jxkvsx in `directory` with `input` on standard input (then end of input).
+ProcessResult runProgram(const std::filesystem::path& directory, const std::string& input = "");
+
+// A fresh directory under /tmp with a short name, removed with everything in it at the end.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file (bytes as given) below the directory.
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace jxkvsx::testing
