@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "analysis/event_counters.h"
@@ -59,6 +61,28 @@ void scanLog(TextFile& file, std::string_view logPath, const AnalyzerConfig& con
 
 // Tests one upper-cased window against the event table and the defined searches.
 void tallyWindow(std::string_view window, const AnalyzerConfig& config, EventCounters& counters);
+
+// Tallies the windows of whole lines with the same counts as tallyWindow applied to each
+// window, but looks only at the phrases and searches that can start with a window's first byte.
+class WindowMatcher {
+ public:
+  explicit WindowMatcher(const AnalyzerConfig& config);
+  // Tallies every window of one line as read from the log (leading blanks not yet removed).
+  void tallyLine(std::string_view line, EventCounters& counters);
+
+ private:
+  struct Candidate {
+    std::array<char, kWindowSize> text{};
+    std::uint8_t length = 0;
+    std::uint8_t counter = 0;  // an EventId, or kEventKinds + the search's index
+  };
+  static constexpr std::size_t kMaxPerByte = 8;
+  std::array<std::uint8_t, 256> candidateCount_{};
+  std::array<std::array<Candidate, kMaxPerByte>, 256> candidates_{};
+  // Searches with an empty text, which count every window.
+  std::array<bool, kUserSearches> matchesAll_{};
+  std::string upper_;
+};
 
 // Tallies every window of one line as read from the log (leading blanks not yet removed).
 void tallyLine(std::string_view line, const AnalyzerConfig& config, EventCounters& counters);

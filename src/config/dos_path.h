@@ -26,9 +26,9 @@ enum class FileOperation { openInput, openOutput, read, write, close };
 std::int16_t errorNumberFor(FileOperation operation, int hostError);
 
 struct HostPath {
-  std::string path;       // absolute host path of the file
-  bool exists = false;    // whether the file itself was found
-  FileStatus status;      // valid when it exists
+  std::string path;     // absolute host path of the file
+  bool exists = false;  // whether the file itself was found
+  FileStatus status;    // valid when it exists
 };
 
 // Finds on the host the file that a checked DOS path names: C: is the host's "/" and its

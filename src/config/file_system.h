@@ -65,7 +65,8 @@ class FileSystem {
   virtual int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) = 0;
   // Opens a file for writing without truncating it and without blocking; creates it (mode
   // 0666 before the umask) when `create` is set and it does not exist.
-  virtual int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) = 0;
+  virtual int openWrite(const std::string& path, bool create,
+                        std::unique_ptr<WriteHandle>& out) = 0;
 };
 
 }  // namespace jxkvsx

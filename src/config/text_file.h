@@ -57,7 +57,7 @@ class TextFile {
 
   Mode mode() const { return mode_; }
   bool isOpen() const { return mode_ != Mode::closed; }
-  // The host identity of the open file, as found at opening.
+  // The host identity of the file opened last, as found at its opening.
   FileIdentity identity() const { return identity_; }
 
  private:

@@ -28,7 +28,8 @@ class TextConsole {
   // Foreground 0 to 15, background 0 to 7.
   void setColours(int foreground, int background);
   // Writes bytes at the cursor with the wrap rule: a text longer than the columns left starts
-  // with endLine unless the cursor is in column 1; a character beyond column 80 first ends the line.
+  // with endLine unless the cursor is in column 1; a character beyond column 80 first ends the
+  // line.
   void writeText(std::string_view text);
   // Cursor to column 1 of the next row; on row 24 or 25 rows 1 to 24 scroll up instead.
   void endLine();

@@ -1,2 +1,4 @@
 // The driver is not wired up yet.
-int main() { return 0; }
+int main() {
+  return 0;
+}

@@ -25,3 +25,194 @@ void FakeClock::advance(int hundredths) {
 }
 
 }  // namespace jxkvsx::testing
+
+#include <cerrno>
+
+namespace jxkvsx::testing {
+namespace {
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+class MemoryReadHandle : public ReadHandle {
+ public:
+  MemoryReadHandle(MemoryFileSystem& fs, std::string path, MemoryFileSystem::Node node)
+      : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
+  FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
+  std::int64_t read(char* buffer, std::size_t size) override {
+    if (fs_.onRead) fs_.onRead(path_, calls_);
+    ++calls_;
+    fs_.log.push_back("read " + path_);
+    if (int error = fs_.injected(path_, MemoryFileSystem::Operation::read); error != 0) {
+      return -error;
+    }
+    const std::string& bytes = *node_.bytes;
+    if (offset_ >= bytes.size()) return 0;
+    const std::size_t take = std::min(size, bytes.size() - offset_);
+    bytes.copy(buffer, take, offset_);
+    offset_ += take;
+    return static_cast<std::int64_t>(take);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  MemoryFileSystem::Node node_;
+  std::size_t offset_ = 0;
+  int calls_ = 0;
+};
+
+class MemoryWriteHandle : public WriteHandle {
+ public:
+  MemoryWriteHandle(MemoryFileSystem& fs, std::string path, MemoryFileSystem::Node node)
+      : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
+  FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
+  int truncate() override {
+    fs_.log.push_back("truncate " + path_);
+    if (int error = fs_.injected(path_, MemoryFileSystem::Operation::truncate); error != 0) {
+      return error;
+    }
+    node_.bytes->clear();
+    return 0;
+  }
+  std::int64_t write(const char* bytes, std::size_t size) override {
+    fs_.log.push_back("write " + path_ + " " + std::to_string(size));
+    const int error = fs_.injected(path_, MemoryFileSystem::Operation::write);
+    if (error > 0) return -error;
+    const std::size_t take = error < 0 ? size / 2 : size;
+    if (node_.kind == FileKind::regular) node_.bytes->append(bytes, take);
+    return static_cast<std::int64_t>(take);
+  }
+  int close() override {
+    fs_.log.push_back("close " + path_);
+    return fs_.injected(path_, MemoryFileSystem::Operation::close);
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  MemoryFileSystem::Node node_;
+};
+
+MemoryFileSystem::MemoryFileSystem() {
+  addDirectory("/");
+}
+
+void MemoryFileSystem::addDirectory(const std::string& path, std::uint32_t mode) {
+  if (path != "/") {
+    const std::string parent = parentOf(path);
+    if (!exists(parent)) addDirectory(parent);
+  }
+  if (exists(path)) return;
+  Node node;
+  node.kind = FileKind::directory;
+  node.mode = mode;
+  node.inode = nextInode_++;
+  nodes_[path] = node;
+}
+
+void MemoryFileSystem::addFile(const std::string& path, std::string bytes, std::uint32_t mode) {
+  addDirectory(parentOf(path));
+  Node node;
+  node.mode = mode;
+  node.inode = nextInode_++;
+  *node.bytes = std::move(bytes);
+  nodes_[path] = node;
+}
+
+void MemoryFileSystem::addNode(const std::string& path, FileKind kind, std::uint32_t mode) {
+  addDirectory(parentOf(path));
+  Node node;
+  node.kind = kind;
+  node.mode = mode;
+  node.inode = nextInode_++;
+  nodes_[path] = node;
+}
+
+void MemoryFileSystem::addLink(const std::string& path, const std::string& target) {
+  addDirectory(parentOf(path));
+  nodes_[path] = nodes_.at(target);
+}
+
+void MemoryFileSystem::remove(const std::string& path) {
+  nodes_.erase(path);
+}
+
+std::string MemoryFileSystem::contents(const std::string& path) const {
+  const auto found = nodes_.find(path);
+  return found == nodes_.end() ? std::string() : *found->second.bytes;
+}
+
+void MemoryFileSystem::failOn(const std::string& path, Operation operation, int hostError,
+                              int afterCalls) {
+  failures_.push_back({path, operation, hostError, afterCalls});
+}
+
+int MemoryFileSystem::injected(const std::string& path, Operation operation) {
+  for (Failure& failure : failures_) {
+    if (failure.path != path || failure.operation != operation) continue;
+    if (failure.calls++ >= failure.afterCalls)
+      return failure.hostError == 0 ? -1 : failure.hostError;
+  }
+  return 0;
+}
+
+int MemoryFileSystem::status(const std::string& path, FileStatus& out) {
+  if (int error = injected(path, Operation::status); error != 0) return error;
+  const auto found = nodes_.find(path);
+  if (found == nodes_.end()) {
+    return exists(parentOf(path)) && nodes_.at(parentOf(path)).kind != FileKind::directory ? ENOTDIR
+                                                                                           : ENOENT;
+  }
+  out = {found->second.kind, {1, found->second.inode}, found->second.mode};
+  return 0;
+}
+
+int MemoryFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+  if (int error = injected(path, Operation::list); error != 0) return error;
+  const auto found = nodes_.find(path);
+  if (found == nodes_.end()) return ENOENT;
+  if (found->second.kind != FileKind::directory) return ENOTDIR;
+  names.clear();
+  const std::string prefix = path == "/" ? "/" : path + "/";
+  for (const auto& [name, node] : nodes_) {
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(name.substr(prefix.size()));
+    }
+  }
+  return 0;
+}
+
+int MemoryFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+  log.push_back("openRead " + path);
+  if (int error = injected(path, Operation::openRead); error != 0) return error;
+  const auto found = nodes_.find(path);
+  if (found == nodes_.end()) return ENOENT;
+  out = std::make_unique<MemoryReadHandle>(*this, path, found->second);
+  return 0;
+}
+
+int MemoryFileSystem::openWrite(const std::string& path, bool create,
+                                std::unique_ptr<WriteHandle>& out) {
+  log.push_back("openWrite " + path);
+  if (int error = injected(path, Operation::openWrite); error != 0) return error;
+  auto found = nodes_.find(path);
+  if (found == nodes_.end()) {
+    if (!create) return ENOENT;
+    const auto parent = nodes_.find(parentOf(path));
+    if (parent == nodes_.end()) return ENOENT;
+    if (parent->second.kind != FileKind::directory) return ENOTDIR;
+    addFile(path, "");
+    found = nodes_.find(path);
+  }
+  if (found->second.kind == FileKind::directory) return EISDIR;
+  out = std::make_unique<MemoryWriteHandle>(*this, path, found->second);
+  return 0;
+}
+
+}  // namespace jxkvsx::testing

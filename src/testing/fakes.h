@@ -87,7 +87,9 @@ class MemoryDisplay : public Display {
  public:
   explicit MemoryDisplay(bool hasRunPage = true) : hasRunPage_(hasRunPage) {}
   bool hasRunPage() const override { return hasRunPage_; }
-  void showPage(int page, const Page&) override { events.push_back("show " + std::to_string(page)); }
+  void showPage(int page, const Page&) override {
+    events.push_back("show " + std::to_string(page));
+  }
   void runPageChanged(const Page&) override { ++runPageChanges; }
   void startPageText(std::string_view text, Colours, bool) override { startText.append(text); }
   void startPageLineEnd(Colours, bool) override { startText.push_back('\n'); }
@@ -162,7 +164,6 @@ class MemoryFileSystem : public FileSystem {
   std::vector<Failure> failures_;
   std::string cwd_ = "/";
   std::uint64_t nextInode_ = 100;
-  int readCalls_ = 0;
 
   friend class MemoryReadHandle;
   friend class MemoryWriteHandle;

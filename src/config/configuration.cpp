@@ -1,0 +1,55 @@
+#include "config/configuration.h"
+
+#include <string_view>
+
+namespace jxkvsx {
+namespace {
+
+constexpr char kBlank = ' ';
+
+void trimLeadingBlanks(std::string& text) {
+  text.erase(0, text.find_first_not_of(kBlank));
+}
+
+void trimTrailingBlanks(std::string& text) {
+  const std::size_t last = text.find_last_not_of(kBlank);
+  text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+void cleanSearchText(UserSearch& search) {
+  std::string& text = search.searchText;
+  trimLeadingBlanks(text);
+  trimTrailingBlanks(text);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c & ~0x20);
+  }
+  // The cut comes after the trimming, so a blank can stand at the cut.
+  if (text.size() > kSearchTextLimit) text.resize(kSearchTextLimit);
+  search.searchLength = static_cast<std::int16_t>(text.size());
+}
+
+}  // namespace
+
+ConfigStatus readConfiguration(TextFile& file, AnalyzerConfig& config) {
+  file.openForInput(kConfigurationFileName);
+  file.readLine(config.logPath);
+  file.readLine(config.reportPath);
+  for (std::size_t k = 0; k < kUserSearches; ++k) {
+    if (file.atEnd()) break;
+    UserSearch& search = config.searches[k];
+    file.readLine(search.label);
+    if (file.atEnd()) return ConfigStatus::searchTextMissing;
+    file.readLine(search.searchText);
+    config.searchesDefined = static_cast<std::int16_t>(k + 1);
+    if (search.label.size() > kLabelLimit) search.label.resize(kLabelLimit);
+    cleanSearchText(search);
+  }
+  file.close();
+  for (std::string* path : {&config.logPath, &config.reportPath}) {
+    trimLeadingBlanks(*path);
+    trimTrailingBlanks(*path);
+  }
+  return ConfigStatus::complete;
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,235 @@
+#include "config/dos_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "driver/run_error.h"
+
+namespace jxkvsx {
+namespace {
+
+constexpr std::size_t kPathLimit = 129;
+constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                             "LPT1", "LPT2", "LPT3", "PIPE"};
+constexpr std::string_view kRefusedBytes = "\"+,:;<=>[]|*?";
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::string joinHostPath(const std::string& dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+[[noreturn]] void fail(std::int16_t number) {
+  throw RunError(number);
+}
+
+// Shapes one name to 8.3: a long name part goes on as the extension, an extension keeps 3 bytes.
+std::string shapeName(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  if (name.front() == '.') fail(err::badFileName);
+  const std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view extension;
+  if (dot != std::string_view::npos) {
+    extension = name.substr(dot + 1);
+    if (extension.find('.') != std::string_view::npos) fail(err::badFileName);
+    if (base.size() > 8) fail(err::badFileName);
+  } else if (base.size() > 8) {
+    extension = base.substr(8);
+    base = base.substr(0, 8);
+  }
+  std::string shaped(base);
+  extension = extension.substr(0, 3);
+  if (!extension.empty()) {
+    shaped.push_back('.');
+    shaped.append(extension);
+  }
+  return shaped;
+}
+
+}  // namespace
+
+DosPath parseDosPath(std::string_view text) {
+  if (text.empty()) fail(err::badFileNameOrNumber);
+  if (text.size() >= 5 && text[4] == ':') {
+    for (std::string_view device : kDeviceNames) {
+      if (equalsFolded(text.substr(0, 4), device)) fail(err::deviceUnavailable);
+    }
+  }
+  std::string_view rest = text;
+  if (text.size() >= 2 && text[1] == ':' && upper(text[0]) >= 'A' && upper(text[0]) <= 'Z') {
+    if (upper(text[0]) != 'C') fail(err::deviceUnavailable);
+    rest = text.substr(2);
+  }
+  for (char c : rest) {
+    if (static_cast<unsigned char>(c) < 0x20 || kRefusedBytes.find(c) != std::string_view::npos) {
+      fail(err::badFileName);
+    }
+  }
+
+  DosPath path;
+  path.absolute = !rest.empty() && isSeparator(rest.front());
+  if (path.absolute) rest.remove_prefix(1);
+  // Lengths of the names the text has reached; ".." above them climbs into the working directory.
+  std::vector<std::size_t> reached;
+  while (!rest.empty()) {
+    const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    const std::string_view name(rest.begin(), end);
+    rest.remove_prefix(name.size() + (end == rest.end() ? 0 : 1));
+    // Two separators in a row leave a name empty; a trailing one just ends the path.
+    if (name.empty()) fail(err::badFileName);
+    std::string shaped = shapeName(name);
+    if (shaped == "..") {
+      if (!reached.empty()) {
+        reached.pop_back();
+      } else if (path.absolute) {
+        fail(err::badFileName);
+      }
+    } else if (shaped != ".") {
+      reached.push_back(shaped.size());
+    }
+    path.components.push_back(std::move(shaped));
+  }
+  std::size_t counted = 2;  // the drive, "C:"
+  for (std::size_t length : reached) counted += 1 + length;
+  if (reached.empty()) counted += 1;
+  if (counted > kPathLimit) fail(err::badFileName);
+  return path;
+}
+
+namespace {
+
+struct HostErrorRow {
+  int hostError;
+  // Numbers for open for input, open for output, read, write and close; 0 takes the default.
+  std::int16_t numbers[5];
+};
+
+// The one table of host errors. Rows not listed take the defaults below.
+constexpr HostErrorRow kHostErrors[] = {
+    {ENOENT, {53, 76, 75, 75, 75}},      {ENOTDIR, {76, 76, 75, 75, 75}},
+    {ELOOP, {76, 76, 75, 75, 75}},       {EISDIR, {75, 75, 75, 75, 75}},
+    {EACCES, {75, 75, 75, 75, 75}},      {EPERM, {75, 75, 75, 75, 75}},
+    {ENXIO, {75, 75, 75, 75, 75}},       {ENAMETOOLONG, {64, 64, 75, 75, 75}},
+    {EROFS, {70, 70, 70, 70, 70}},       {ETXTBSY, {70, 70, 70, 70, 70}},
+    {EBUSY, {70, 70, 70, 70, 70}},       {EAGAIN, {70, 70, 70, 70, 70}},
+    {EMFILE, {67, 67, 75, 75, 75}},      {ENFILE, {67, 67, 75, 75, 75}},
+    {ENOSPC, {67, 67, 75, 61, 61}},      {EDQUOT, {67, 67, 75, 61, 61}},
+    {EFBIG, {53, 67, 75, 61, 61}},       {EIO, {57, 57, 57, 57, 57}},
+    {ENODEV, {68, 68, 68, 68, 68}},      {ENOMEDIUM, {71, 71, 71, 71, 71}},
+    {EMEDIUMTYPE, {72, 72, 72, 72, 72}},
+};
+constexpr std::int16_t kDefaults[5] = {53, 67, 75, 75, 75};
+
+}  // namespace
+
+std::int16_t errorNumberFor(FileOperation operation, int hostError) {
+  const auto column = static_cast<std::size_t>(operation);
+  for (const HostErrorRow& row : kHostErrors) {
+    if (row.hostError == hostError && row.numbers[column] != 0) return row.numbers[column];
+  }
+  return kDefaults[column];
+}
+
+namespace {
+
+// Finds `name` in directory `dir`: the spelling as written first, then the first name in byte
+// order that matches without regard to ASCII case. Returns the host error of the lookup.
+int findEntry(FileSystem& files, const std::string& dir, const std::string& name,
+              std::string& found, FileStatus& status) {
+  found = joinHostPath(dir, name);
+  int error = files.status(found, status);
+  if (error != ENOENT) return error;
+  std::vector<std::string> names;
+  if (int listError = files.listDirectory(dir, names); listError != 0) return listError;
+  const std::string* best = nullptr;
+  for (const std::string& candidate : names) {
+    if (equalsFolded(candidate, name) && (best == nullptr || candidate < *best)) best = &candidate;
+  }
+  if (best == nullptr) return ENOENT;
+  found = joinHostPath(dir, *best);
+  return files.status(found, status);
+}
+
+}  // namespace
+
+HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation purpose) {
+  struct Step {
+    std::string name;
+    bool lookUp;
+  };
+  std::vector<Step> steps;
+  if (!dosPath.absolute) {
+    const std::string cwd = files.currentDirectory();
+    std::size_t start = 0;
+    while (start < cwd.size()) {
+      std::size_t end = cwd.find('/', start);
+      if (end == std::string::npos) end = cwd.size();
+      if (end > start) steps.push_back({cwd.substr(start, end - start), false});
+      start = end + 1;
+    }
+  }
+  for (const std::string& name : dosPath.components) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (steps.empty()) fail(err::badFileName);
+      steps.pop_back();
+      continue;
+    }
+    steps.push_back({name, true});
+  }
+
+  HostPath host;  // starts at the root, "/"
+  host.path.assign(1, '/');
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const bool last = i + 1 == steps.size();
+    std::string next = joinHostPath(host.path, steps[i].name);
+    FileStatus status;
+    int error = steps[i].lookUp ? findEntry(files, host.path, steps[i].name, next, status)
+                                : files.status(next, status);
+    if (!last) {
+      if (error == ENOENT || error == ENOTDIR ||
+          (error == 0 && status.kind != FileKind::directory)) {
+        fail(err::pathNotFound);
+      }
+      if (error != 0) fail(errorNumberFor(purpose, error));
+      host.path = std::move(next);
+      continue;
+    }
+    host.path = std::move(next);
+    if (error == ENOENT) {
+      if (purpose == FileOperation::openInput) fail(err::fileNotFound);
+      return host;
+    }
+    if (error == ENOTDIR) fail(err::pathNotFound);
+    if (error != 0) fail(errorNumberFor(purpose, error));
+    host.exists = true;
+    host.status = status;
+    return host;
+  }
+  // The path names the root directory itself.
+  host.exists = files.status(host.path, host.status) == 0;
+  return host;
+}
+
+}  // namespace jxkvsx

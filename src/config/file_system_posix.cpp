@@ -1,0 +1,155 @@
+#include "config/file_system_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace jxkvsx {
+namespace {
+
+FileStatus statusOf(const struct stat& st) {
+  FileStatus status;
+  if (S_ISREG(st.st_mode)) {
+    status.kind = FileKind::regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    status.kind = FileKind::directory;
+  } else if (S_ISCHR(st.st_mode)) {
+    status.kind = FileKind::characterDevice;
+  } else if (S_ISFIFO(st.st_mode)) {
+    status.kind = FileKind::fifo;
+  } else if (S_ISSOCK(st.st_mode)) {
+    status.kind = FileKind::socket;
+  } else if (S_ISBLK(st.st_mode)) {
+    status.kind = FileKind::blockDevice;
+  }
+  status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  return status;
+}
+
+// Opens without blocking (a FIFO or a device must never hang the run), then, for a regular
+// file, goes back to ordinary blocking reads and writes.
+int openDescriptor(const std::string& path, int flags, int& fd, FileStatus& status) {
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  status = statusOf(st);
+  if (status.kind == FileKind::regular) {
+    const int current = ::fcntl(fd, F_GETFL);
+    if (current >= 0) ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
+  }
+  return 0;
+}
+
+class PosixReadHandle : public ReadHandle {
+ public:
+  PosixReadHandle(int fd, FileStatus status) : fd_(fd), status_(status) {}
+  ~PosixReadHandle() override { ::close(fd_); }
+  FileStatus status() const override { return status_; }
+  std::int64_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer, size);
+      if (count >= 0) return count;
+      if (errno != EINTR) return -errno;
+    }
+  }
+
+ private:
+  int fd_;
+  FileStatus status_;
+};
+
+class PosixWriteHandle : public WriteHandle {
+ public:
+  PosixWriteHandle(int fd, FileStatus status) : fd_(fd), status_(status) {}
+  ~PosixWriteHandle() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileStatus status() const override { return status_; }
+  int truncate() override { return ::ftruncate(fd_, 0) == 0 ? 0 : errno; }
+  std::int64_t write(const char* bytes, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = ::write(fd_, bytes, size);
+      if (count >= 0) return count;
+      if (errno != EINTR) return -errno;
+    }
+  }
+  int close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux closes the descriptor even when close reports an error; never retry it.
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+  FileStatus status_;
+};
+
+}  // namespace
+
+std::string PosixFileSystem::currentDirectory() {
+  std::string path(PATH_MAX, '\0');
+  for (;;) {
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(std::strlen(path.c_str()));
+      return path;
+    }
+    if (errno != ERANGE) return "/";
+    path.resize(path.size() * 2);
+  }
+}
+
+int PosixFileSystem::status(const std::string& path, FileStatus& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  out = statusOf(st);
+  return 0;
+}
+
+int PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno;
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  return error;
+}
+
+int PosixFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+  int fd = -1;
+  FileStatus status;
+  if (int error = openDescriptor(path, O_RDONLY, fd, status); error != 0) return error;
+  out = std::make_unique<PosixReadHandle>(fd, status);
+  return 0;
+}
+
+int PosixFileSystem::openWrite(const std::string& path, bool create,
+                               std::unique_ptr<WriteHandle>& out) {
+  int fd = -1;
+  FileStatus status;
+  if (int error = openDescriptor(path, O_WRONLY | (create ? O_CREAT : 0), fd, status); error != 0) {
+    return error;
+  }
+  out = std::make_unique<PosixWriteHandle>(fd, status);
+  return 0;
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,257 @@
+#include "config/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "config/dos_path.h"
+#include "driver/run_error.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jxkvsx {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kNul = '\0';
+constexpr char kCtrlZ = '\x1a';
+
+// The first byte that a line reader must look at (CR, NUL or Ctrl-Z), or `end`. Everything
+// before it, LFs included, is plain text of the line.
+const char* findSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, nul)),
+                     _mm_cmpeq_epi8(bytes, ctrlZ));
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == kCr || *p == kNul || *p == kCtrlZ) return p;
+  }
+  return end;
+}
+
+[[noreturn]] void fail(std::int16_t number) {
+  throw RunError(number);
+}
+
+struct StoreSink {
+  std::string& line;
+  void append(const char* bytes, std::size_t size) { line.append(bytes, size); }
+};
+
+struct SkipSink {
+  void append(const char*, std::size_t) {}
+};
+
+}  // namespace
+
+TextFile::TextFile(FileSystem& files) : files_(files) {}
+
+// An open file left at the end is dropped without writing out its buffer; the end of a run
+// closes files explicitly.
+TextFile::~TextFile() = default;
+
+void TextFile::openForInput(std::string_view dosPath) {
+  if (isOpen()) fail(err::fileAlreadyOpen);
+  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openInput);
+  if (host.status.kind == FileKind::directory) fail(err::pathFileAccessError);
+  std::unique_ptr<ReadHandle> reader;
+  if (int error = files_.openRead(host.path, reader); error != 0) {
+    fail(errorNumberFor(FileOperation::openInput, error));
+  }
+  // Only regular files are read: a FIFO or a device could block or never end.
+  if (reader->status().kind != FileKind::regular) fail(err::pathFileAccessError);
+  reader_ = std::move(reader);
+  identity_ = reader_->status().identity;
+  buffer_.resize(kReadBufferSize);
+  position_ = fill_ = 0;
+  dataAvailable_ = true;
+  physicalEnd_ = false;
+  mode_ = Mode::input;
+}
+
+void TextFile::openForOutput(std::string_view dosPath,
+                             std::span<const FileIdentity> mustNotReplace) {
+  if (isOpen()) fail(err::fileAlreadyOpen);
+  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openOutput);
+  auto isProtected = [&](const FileIdentity& identity) {
+    return std::find(mustNotReplace.begin(), mustNotReplace.end(), identity) !=
+           mustNotReplace.end();
+  };
+  if (host.exists) {
+    const FileKind kind = host.status.kind;
+    if (kind != FileKind::regular && kind != FileKind::characterDevice) {
+      fail(err::pathFileAccessError);
+    }
+    if (isProtected(host.status.identity)) fail(err::pathFileAccessError);
+    // The read-only attribute binds everyone, root included.
+    if (kind == FileKind::regular && (host.status.mode & 0222) == 0) {
+      fail(err::pathFileAccessError);
+    }
+  }
+  std::unique_ptr<WriteHandle> writer;
+  if (int error = files_.openWrite(host.path, !host.exists, writer); error != 0) {
+    fail(errorNumberFor(FileOperation::openOutput, error));
+  }
+  const FileStatus status = writer->status();
+  if ((status.kind != FileKind::regular && status.kind != FileKind::characterDevice) ||
+      isProtected(status.identity)) {
+    writer->close();
+    fail(err::pathFileAccessError);
+  }
+  if (status.kind == FileKind::regular) {
+    if (int error = writer->truncate(); error != 0) {
+      writer->close();
+      fail(errorNumberFor(FileOperation::openOutput, error));
+    }
+  }
+  writer_ = std::move(writer);
+  identity_ = status.identity;
+  buffer_.assign(kWriteBufferSize, 0);
+  position_ = fill_ = 0;
+  mode_ = Mode::output;
+}
+
+bool TextFile::refill() {
+  if (physicalEnd_) return false;
+  position_ = fill_ = 0;
+  const std::int64_t count = reader_->read(buffer_.data(), buffer_.size());
+  if (count < 0) fail(errorNumberFor(FileOperation::read, static_cast<int>(-count)));
+  if (count == 0) {
+    physicalEnd_ = true;
+    return false;
+  }
+  fill_ = static_cast<std::size_t>(count);
+  return true;
+}
+
+template <class Sink>
+void TextFile::takeLine(Sink& sink) {
+  if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
+  if (!dataAvailable_ || (position_ == fill_ && !refill()) || buffer_[position_] == kCtrlZ) {
+    dataAvailable_ = false;
+    fail(err::inputPastEnd);
+  }
+  std::size_t length = 0;
+  // Whether the last byte taken into this line was an LF: a CR right after it is text.
+  bool afterLf = false;
+  for (;;) {
+    if (position_ == fill_ && !refill()) {
+      dataAvailable_ = false;
+      return;
+    }
+    const char* start = buffer_.data() + position_;
+    const char* special = findSpecial(start, buffer_.data() + fill_);
+    if (special != start) {
+      const auto run = static_cast<std::size_t>(special - start);
+      if (length + run >= kLineLimit) fail(err::illegalFunctionCall);
+      sink.append(start, run);
+      length += run;
+      afterLf = special[-1] == kLf;
+      position_ += run;
+      if (position_ == fill_) continue;
+    }
+    const char byte = buffer_[position_++];
+    if (byte == kNul) {
+      afterLf = false;
+    } else if (byte == kCr && afterLf) {
+      if (++length >= kLineLimit) fail(err::illegalFunctionCall);
+      sink.append(&byte, 1);
+      afterLf = false;
+    } else if (byte == kCr) {
+      if ((position_ < fill_ || refill()) && buffer_[position_] == kLf) ++position_;
+      return;
+    } else {  // Ctrl-Z: the end of the line and of the file
+      dataAvailable_ = false;
+      return;
+    }
+  }
+}
+
+void TextFile::readLine(std::string& line) {
+  line.clear();
+  StoreSink sink{line};
+  try {
+    takeLine(sink);
+  } catch (const std::bad_alloc&) {
+    line.clear();
+    line.shrink_to_fit();
+    fail(err::outOfStringSpace);
+  }
+}
+
+void TextFile::skipLine() {
+  SkipSink sink;
+  takeLine(sink);
+}
+
+bool TextFile::atEnd() {
+  if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
+  if (!dataAvailable_) return true;
+  if ((position_ == fill_ && !refill()) || buffer_[position_] == kCtrlZ) {
+    dataAvailable_ = false;
+    return true;
+  }
+  return false;
+}
+
+void TextFile::writeOut() {
+  if (fill_ == 0) return;
+  const std::size_t size = fill_;
+  // The buffer counts as written out even when the write fails: its bytes are lost.
+  fill_ = 0;
+  const std::int64_t written = writer_->write(buffer_.data(), size);
+  if (written < 0) fail(errorNumberFor(FileOperation::write, static_cast<int>(-written)));
+  if (static_cast<std::size_t>(written) < size) fail(err::diskFull);
+}
+
+void TextFile::putText(std::string_view bytes) {
+  if (mode_ != Mode::output) fail(err::badFileNameOrNumber);
+  while (!bytes.empty()) {
+    if (fill_ == kWriteBufferSize) writeOut();
+    const std::size_t take = std::min(bytes.size(), kWriteBufferSize - fill_);
+    std::memcpy(buffer_.data() + fill_, bytes.data(), take);
+    fill_ += take;
+    bytes.remove_prefix(take);
+  }
+}
+
+void TextFile::putLineEnd() {
+  putText("\r\n");
+}
+
+void TextFile::close() {
+  if (mode_ == Mode::input) {
+    reader_.reset();
+    mode_ = Mode::closed;
+  } else if (mode_ == Mode::output) {
+    mode_ = Mode::closed;
+    try {
+      writeOut();
+    } catch (const RunError&) {
+      writer_->close();
+      writer_.reset();
+      throw;
+    }
+    const int error = writer_->close();
+    writer_.reset();
+    if (error != 0) fail(errorNumberFor(FileOperation::close, error));
+  }
+}
+
+void TextFile::closeAllFiles() {
+  close();
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,305 @@
+#include "config/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "driver/run_error.h"
+#include "testing/fakes.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::MemoryFileSystem;
+
+// Reads every line of `bytes` as the count pass and the scan pass do: readLine until atEnd.
+struct ReadResult {
+  std::vector<std::string> lines;
+  int error = 0;  // the error number that ended the reading, if any
+};
+
+ReadResult readAll(const std::string& bytes, int extraReads = 0) {
+  MemoryFileSystem files;
+  files.addFile("/LOG.TXT", bytes);
+  TextFile file(files);
+  ReadResult result;
+  try {
+    file.openForInput("LOG.TXT");
+    while (!file.atEnd())
+      result.lines.push_back([&] {
+        std::string line;
+        file.readLine(line);
+        return line;
+      }());
+    for (int i = 0; i < extraReads; ++i) {
+      std::string line;
+      file.readLine(line);
+      result.lines.push_back(line);
+    }
+  } catch (const RunError& error) {
+    result.error = error.number();
+  }
+  return result;
+}
+
+TEST(TextFile, LineEndsAndSpecialBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"no final line end", "A\r\nB", {"A", "B"}},
+      {"lone CR", "A\rB\r", {"A", "B"}},
+      {"LF is text", "A\nB\r\n", {"A\nB"}},
+      {"CR after LF is text", "A\n\rB\r\n", {"A\n\rB"}},
+      {"empty line", "A\r\n\r\n", {"A", ""}},
+      {"CR CR LF", "A\r\r\n", {"A", ""}},
+      {"NUL dropped", std::string("A\0B\r\n", 5), {"AB"}},
+      {"Ctrl-Z ends the file",
+       "A\r\n\x1a"
+       "C\r\n",
+       {"A"}},
+      {"Ctrl-Z inside a line",
+       "AB\x1a"
+       "CD\r\n",
+       {"AB"}},
+      {"LF NUL CR: the CR ends the line", std::string("A\n\0\rB", 5), {"A\n", "B"}},
+      {"CR LF CR: the LF belongs to the line before", "A\r\n\rB", {"A", "", "B"}},
+      {"LF-only file is one line", "A\nB\nC\n", {"A\nB\nC\n"}},
+      {"NUL after the last line end is one more line", std::string("A\r\n\0", 4), {"A", ""}},
+      {"empty file", "", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "A\r\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = readAll(c.bytes);
+    EXPECT_EQ(result.error, 0) << "case " << c.name;
+    EXPECT_EQ(result.lines, c.lines) << "case " << c.name;
+  }
+}
+
+TEST(TextFile, ReadPastTheEndIs62) {
+  for (const std::string& bytes : {std::string(), std::string("A\r\n"), std::string("A"),
+                                   std::string("A\r\n\x1a"
+                                               "B")}) {
+    EXPECT_EQ(readAll(bytes, 1).error, err::inputPastEnd) << "bytes " << bytes;
+  }
+}
+
+TEST(TextFile, LongLinesAcrossBuffersAndTheLimit) {
+  const std::string line300(300, 'x');
+  EXPECT_EQ(readAll(line300 + "\r\n").lines, std::vector<std::string>{line300});
+  const std::string longest(TextFile::kLineLimit - 1, 'y');
+  EXPECT_EQ(readAll(longest + "\r\n" + "z").lines, (std::vector<std::string>{longest, "z"}));
+  // NULs are not stored, so they do not count toward the limit.
+  EXPECT_EQ(readAll(longest + std::string(3, '\0') + "\r\n").lines,
+            std::vector<std::string>{longest});
+  EXPECT_EQ(readAll(std::string(TextFile::kLineLimit, 'y') + "\r\n").error,
+            err::illegalFunctionCall);
+  EXPECT_EQ(readAll(std::string(200000, 'y')).error, err::illegalFunctionCall);
+  // Line ends split over the read buffer's edge: CR | LF, and LF | CR (the CR is text).
+  std::string lines;
+  while (lines.size() + 100 < TextFile::kReadBufferSize) lines += std::string(98, 'x') + "\r\n";
+  const std::string filler(TextFile::kReadBufferSize - 1 - lines.size(), 'a');
+  const ReadResult crLf = readAll(lines + filler + "\r\nB\r\n");
+  ASSERT_EQ(crLf.lines.size(), lines.size() / 100 + 2);
+  EXPECT_EQ(crLf.lines[crLf.lines.size() - 2], filler);
+  EXPECT_EQ(crLf.lines.back(), "B");
+  const ReadResult lfCr = readAll(lines + filler + "\n\rB\r\n");
+  ASSERT_EQ(lfCr.lines.size(), lines.size() / 100 + 1);
+  EXPECT_EQ(lfCr.lines.back(), filler + "\n\rB");
+}
+
+TEST(TextFile, SkipLineFollowsTheSameRules) {
+  const std::string bytes = std::string(
+      "A\n\rB\r\n\r\nC\0\rD\x1a"
+      "E\r\n",
+      16);
+  MemoryFileSystem files;
+  files.addFile("/LOG", bytes);
+  TextFile file(files);
+  file.openForInput("LOG");
+  int lines = 0;
+  while (!file.atEnd()) {
+    file.skipLine();
+    ++lines;
+  }
+  EXPECT_EQ(lines, static_cast<int>(readAll(bytes).lines.size()));
+  EXPECT_EQ(lines, 4);
+}
+
+TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
+  MemoryFileSystem files;
+  files.addFile("/OUT.TXT", std::string(2000, 'o'));
+  TextFile file(files);
+  file.openForOutput("OUT.TXT");
+  file.putText(std::string(512, 'a'));
+  EXPECT_EQ(files.contents("/OUT.TXT"), "") << "a full buffer waits for the next byte";
+  file.putText("b");
+  EXPECT_EQ(files.contents("/OUT.TXT"), std::string(512, 'a'));
+  file.putLineEnd();
+  file.close();
+  EXPECT_EQ(files.contents("/OUT.TXT"), std::string(512, 'a') + "b\r\n");
+  file.close();  // closing a closed file does nothing
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
+  MemoryFileSystem files;
+  files.addDirectory("/");
+  files.failOn("/R.TXT", MemoryFileSystem::Operation::write, ENOSPC, 2);
+  TextFile file(files);
+  file.openForOutput("R.TXT");
+  try {
+    file.putText(std::string(512 * 3 + 1, 'r'));
+    FAIL() << "the third buffer should not fit";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::diskFull);
+  }
+  EXPECT_EQ(files.contents("/R.TXT").size(), 1024u);
+  // The failed buffer counts as written, so closing writes nothing more.
+  const std::size_t writes = files.log.size();
+  file.close();
+  EXPECT_EQ(files.contents("/R.TXT").size(), 1024u);
+  EXPECT_EQ(files.log.size(), writes + 1) << "only the close";
+
+  MemoryFileSystem shortDisk;
+  shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, 0);
+  TextFile second(shortDisk);
+  second.openForOutput("S.TXT");
+  second.putText("abcd");
+  try {
+    second.close();
+    FAIL() << "a short write is a full disk";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::diskFull);
+  }
+  EXPECT_FALSE(second.isOpen());
+}
+
+TEST(TextFile, OpenErrors) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "x\r\n");
+  files.addFile("/BBS/RO.TXT", "keep", 0444);
+  files.addNode("/BBS/PIPE.FIF", FileKind::fifo);
+  files.addNode("/dev/null", FileKind::characterDevice);
+  files.addFile("/BBS/FILE", "");
+  struct Case {
+    const char* path;
+    bool forOutput;
+    int error;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\NOFILE.TXT", false, err::fileNotFound},
+      {"C:\\NOSUCHDIR\\X.TXT", false, err::pathNotFound},
+      {"C:\\NOSUCHDIR\\X.TXT", true, err::pathNotFound},
+      {"\\BBS\\FILE\\X.TXT", true, err::pathNotFound},
+      {"C:\\BBS", false, err::pathFileAccessError},
+      {"C:\\BBS", true, err::pathFileAccessError},
+      {"C:\\BBS\\", true, err::pathFileAccessError},
+      {"C:\\BBS\\RO.TXT", true, err::pathFileAccessError},
+      {"C:\\BBS\\PIPE.FIF", false, err::pathFileAccessError},
+      {"C:\\BBS\\PIPE.FIF", true, err::pathFileAccessError},
+      {"\\DEV\\NULL", false, err::pathFileAccessError},
+      {"LPT1:REPORT", true, err::deviceUnavailable},
+      {"REPORT.B*S", true, err::badFileName},
+      {"", false, err::badFileNameOrNumber},
+  };
+  for (const Case& c : cases) {
+    TextFile file(files);
+    try {
+      c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
+      ADD_FAILURE() << "case " << c.path << " opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), c.error) << "case " << c.path << (c.forOutput ? " output" : "");
+    }
+    EXPECT_FALSE(file.isOpen()) << "case " << c.path;
+  }
+  EXPECT_EQ(files.contents("/BBS/RO.TXT"), "keep");
+  TextFile devNull(files);
+  devNull.openForOutput("\\dev\\null");
+  devNull.putText("gone");
+  devNull.close();
+}
+
+TEST(TextFile, HostErrorsMapThroughTheTable) {
+  struct Case {
+    MemoryFileSystem::Operation operation;
+    int hostError;
+    int number;
+  };
+  const Case cases[] = {
+      {MemoryFileSystem::Operation::openRead, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::openRead, EMFILE, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openRead, EACCES, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::read, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::read, EISDIR, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::openWrite, EROFS, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, ENOSPC, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, EDQUOT, err::tooManyFiles},
+      {MemoryFileSystem::Operation::write, ENOSPC, err::diskFull},
+      {MemoryFileSystem::Operation::write, EFBIG, err::diskFull},
+      {MemoryFileSystem::Operation::write, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::write, EROFS, err::permissionDenied},
+      {MemoryFileSystem::Operation::write, EBADF, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::close, EIO, err::deviceIoError},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/F.TXT", "line\r\n");
+    files.failOn("/F.TXT", c.operation, c.hostError);
+    TextFile file(files);
+    const bool output = c.operation == MemoryFileSystem::Operation::openWrite ||
+                        c.operation == MemoryFileSystem::Operation::write ||
+                        c.operation == MemoryFileSystem::Operation::close;
+    int seen = 0;
+    try {
+      if (output) {
+        file.openForOutput("F.TXT");
+        file.putText("x");
+        file.close();
+      } else {
+        file.openForInput("F.TXT");
+        std::string line;
+        file.readLine(line);
+      }
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, c.number) << "case errno " << c.hostError << " operation "
+                              << static_cast<int>(c.operation);
+    EXPECT_FALSE(file.isOpen() && output && seen != 0 &&
+                 c.operation != MemoryFileSystem::Operation::write);
+  }
+}
+
+TEST(TextFile, ReportNeverReplacesAProtectedFile) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.addLink("/BBS/ALIAS.TXT", "/BBS/LOG.TXT");
+  files.setWorkingDirectory("/BBS");
+  TextFile file(files);
+  file.openForInput("LOG.TXT");
+  const FileIdentity log = file.identity();
+  file.close();
+  for (const char* path : {"LOG.TXT", "log.txt", "C:\\BBS\\..\\BBS\\.\\Log.Txt", "ALIAS.TXT"}) {
+    try {
+      file.openForOutput(path, std::span(&log, 1));
+      ADD_FAILURE() << "case " << path << " opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), err::pathFileAccessError) << "case " << path;
+    }
+  }
+  EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "the log\r\n");
+  EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "openWrite /BBS/LOG.TXT"), 0);
+}
+
+}  // namespace
+}  // namespace jxkvsx

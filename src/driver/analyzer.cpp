@@ -1,0 +1,136 @@
+#include "driver/analyzer.h"
+
+#include <exception>
+#include <string>
+
+#include "analysis/log_scanner.h"
+#include "config/text_file.h"
+#include "console/screens.h"
+#include "console/text_console.h"
+#include "driver/run_error.h"
+#include "report/number_text.h"
+#include "report/report_writer.h"
+
+namespace jxkvsx {
+
+const std::string_view kNotEnoughDataLines[3] = {
+    "Not enough data was included in the CFG file.  Be sure that for every",
+    "User-defined search variable, a search string is present, and vice",
+    "versa.",
+};
+const std::string_view kMissingFileMessage =
+    "A file(s) specified in JXKVSX.CFG does not exist... aborting...";
+const std::string_view kGeneralMessageStart = "Unspecified error has occurred.... Error ";
+const std::string_view kGeneralMessageEnd =
+    "Please check the location of all files, and whether the drive is ready.";
+
+namespace {
+
+constexpr int kToneHertz = 1200;
+// Three ticks of the 18.2 Hz system clock.
+constexpr int kToneMilliseconds = 165;
+
+struct Run {
+  Platform& platform;
+  TextConsole& console;
+  TextFile& file;
+  RunState& state;
+  RunSummary& summary;
+};
+
+// The run's fixed sequence, from the run page to the closed report.
+void performRun(Run& run) {
+  RunState& state = run.state;
+  TextConsole& console = run.console;
+  showRunPage(console);
+  if (readConfiguration(run.file, state.config) == ConfigStatus::searchTextMissing) {
+    run.summary.notEnoughData = true;
+    showMessageAndWait(console, kNotEnoughDataLines);
+    return;
+  }
+  state.inputs.push_back(run.file.identity());
+  showWelcomeScreen(console);
+  drawAnalysisWindow(console);
+  state.lineTotal = countLogLines(run.file, state.config.logPath);
+  state.inputs.push_back(run.file.identity());
+  prepareGauge(console, state.gauge, state.lineTotal);
+  scanLog(run.file, state.config.logPath, state.config, state.lineTotal, state.counters,
+          state.linesScanned,
+          [&](std::int16_t linesScanned) { advanceGauge(console, state.gauge, linesScanned); });
+  clearRunPage(console);
+  writeReport(run.file, state.config.reportPath, state.config.searches,
+              state.config.searchesDefined, state.counters, run.platform.clock, state.inputs);
+  run.summary.reportWritten = true;
+}
+
+void trapError(Run& run, std::int16_t number) {
+  TrapState& trap = run.state.trap;
+  trap.entered = true;
+  showStartPage(run.console);
+  trap.errorNumber = number;
+  run.platform.speaker.startTone(kToneHertz, kToneMilliseconds);
+  if (number == err::fileNotFound) {
+    run.console.writeText(kMissingFileMessage);
+    run.console.endLine();
+    return;
+  }
+  run.console.writeText(kGeneralMessageStart);
+  run.console.writeText(integerItem(number));
+  run.console.endLine();
+  run.console.writeText(kGeneralMessageEnd);
+  run.console.endLine();
+}
+
+// The common end of every run. A failure here is not trapped; it is kept for the caller.
+void finishRun(Run& run) {
+  try {
+    showStartPage(run.console);
+  } catch (const RunError& error) {
+    if (run.summary.lateError == 0) run.summary.lateError = error.number();
+  }
+  try {
+    run.file.closeAllFiles();
+  } catch (const RunError& error) {
+    if (run.summary.lateError == 0) run.summary.lateError = error.number();
+  }
+  run.platform.speaker.stopTone();
+  run.console.endConsole();
+}
+
+}  // namespace
+
+RunSummary runAnalyzer(Platform& platform) {
+  RunSummary summary;
+  TextConsole console(platform.display, platform.keyboard, platform.clock, platform.startPage);
+  TextFile file(platform.files);
+  RunState& state = summary.state;
+  Run run{platform, console, file, state, summary};
+  std::string unexpected;
+  state.trap.armed = true;
+  try {
+    performRun(run);
+  } catch (const RunError& error) {
+    try {
+      trapError(run, error.number());
+    } catch (const RunError& late) {
+      summary.lateError = late.number();
+    }
+  } catch (const std::exception& error) {
+    unexpected = error.what();
+  }
+  finishRun(run);
+  if (summary.lateError != 0) {
+    platform.errors.write("jxkvsx: error " + std::to_string(summary.lateError) + " (" +
+                          std::string(errorMeaning(summary.lateError)) +
+                          ") at the end of the run; it was not reported above\n");
+  }
+  if (!unexpected.empty()) {
+    platform.errors.write("jxkvsx: unexpected failure: " + unexpected + "\n");
+  }
+  summary.startPage = console.page(0);
+  summary.runPage = console.page(1);
+  summary.exitStatus = 0;
+  return summary;
+}
+
+}  // namespace jxkvsx
