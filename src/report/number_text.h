@@ -11,7 +11,8 @@ namespace jxkvsx {
 std::string integerText(std::int16_t n);
 // integerText and one blank.
 std::string integerItem(std::int16_t n);
-// " .12", " 150", " 1.5": a blank or "-", then the value to 7 significant digits.
+// " .12", " 150", " 1.5": a blank or "-", then the exact value rounded to 7 significant digits
+// (half up), no zero before the point. Raises 6 for an infinity or not-a-number.
 std::string realText(float x);
 // realText and one blank.
 std::string realItem(float x);

@@ -14,6 +14,7 @@ struct ReportTotals {
   std::int32_t messageActivityTotal = 0;
 };
 
+// The logon, file-activity and message-activity totals of the counts.
 ReportTotals computeTotals(const EventCounters& counters);
 
 // floor(round64(round64(count / total) * 100)), as a single-precision real. Raises 11 for a
