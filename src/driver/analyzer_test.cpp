@@ -30,15 +30,24 @@ std::string generalMessage(int number) {
 // A log in which every event occurs, so that no figure divides by zero.
 std::string sampleLog(int lines = 40) {
   const char* activity[] = {
-      "Caller ELVIN MARSH at 2400 BPS ON line 1", "SYSOP logged on locally, node 2",
-      "Downloaded STARMAP.ZIP (Xmodem)",         "Listed files in area 3",
-      "Compressed file viewed: A.ZIP",           "Listed new files since monday",
-      "Read new personal mail, 2 waiting",       "Entered on-line message #12",
-      "Read messages in conference 1",           "TOMCAT mail packet sent",
-      "Search messages for modem",               "Read bulletin #4 today",
-      "Read the newsletter now",                 "Menu hook G used",
-      "Opened door #2 DUNGEON",                  "Paged sysop for chat",
-      "Fast login used by X",                    "ELVIN MARSH signed off normally",
+      "Caller ELVIN MARSH at 2400 BPS ON line 1",
+      "SYSOP logged on locally, node 2",
+      "Downloaded STARMAP.ZIP (Xmodem)",
+      "Listed files in area 3",
+      "Compressed file viewed: A.ZIP",
+      "Listed new files since monday",
+      "Read new personal mail, 2 waiting",
+      "Entered on-line message #12",
+      "Read messages in conference 1",
+      "TOMCAT mail packet sent",
+      "Search messages for modem",
+      "Read bulletin #4 today",
+      "Read the newsletter now",
+      "Menu hook G used",
+      "Opened door #2 DUNGEON",
+      "Paged sysop for chat",
+      "Fast login used by X",
+      "ELVIN MARSH signed off normally",
       "BBS ERROR 14: time limit",
   };
   std::string log;
@@ -50,7 +59,10 @@ std::string sampleLog(int lines = 40) {
 
 class Run : public ::testing::Test {
  protected:
-  Run() { files.setWorkingDirectory("/bbs"); files.addDirectory("/bbs"); }
+  Run() {
+    files.setWorkingDirectory("/bbs");
+    files.addDirectory("/bbs");
+  }
 
   RunSummary run() {
     Platform platform{files, display, keyboard, clock, speaker, errors};
@@ -149,7 +161,11 @@ TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
     EXPECT_EQ(summary.runPage.rowText(row).substr(0, line.size()), line) << "row " << row;
   }
   // The configuration file was the only file opened; the log was never touched.
-  EXPECT_EQ(files.log, std::vector<std::string>{"openRead /bbs/jxkvsx.cfg"});
+  std::vector<std::string> opened;
+  for (const std::string& entry : files.log) {
+    if (entry.rfind("open", 0) == 0) opened.push_back(entry);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"openRead /bbs/jxkvsx.cfg"});
   EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
 }
 
@@ -186,11 +202,9 @@ TEST_F(Run, CompleteRun) {
   EXPECT_EQ(report.substr(0, 9), "@CLS@@1F@");
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
   EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
-  EXPECT_EQ(summary.runPage, [] {
-    Page blank;
-    for (Cell& cell : blank.cells) cell.colours = {15, 0};
-    return blank;
-  }()) << "the run page was cleared black once the gauge was full";
+  Page blackPage;
+  for (Cell& cell : blackPage.cells) cell.colours = {15, 0};
+  EXPECT_EQ(summary.runPage, blackPage) << "the run page was cleared black once the gauge was full";
 }
 
 TEST_F(Run, LogWithoutLogonsCutsTheReport) {

@@ -13,6 +13,11 @@
 
 namespace jxkvsx::testing {
 
+std::string fakeTimeLibrary() {
+  const char* path = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  return ::access(path, R_OK) == 0 ? path : "";
+}
+
 ProcessResult runProgram(const std::filesystem::path& directory, const std::string& input) {
   // A child that ends without reading its input must not take the test down with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
@@ -26,6 +31,11 @@ ProcessResult runProgram(const std::filesystem::path& directory, const std::stri
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (const std::string library = fakeTimeLibrary(); !library.empty()) {
+      ::setenv("LD_PRELOAD", library.c_str(), 1);
+      ::setenv("FAKETIME", "@2001-01-05 09:07:03 x50", 1);
+      ::setenv("FAKETIME_DONT_RESET", "1", 1);
+    }
     ::execl(JXKVSX_PROGRAM, "jxkvsx", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -36,7 +46,8 @@ ProcessResult runProgram(const std::filesystem::path& directory, const std::stri
   ProcessResult result;
   std::size_t fed = 0;
   if (input.empty()) ::close(in[1]);
-  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
+  pollfd fds[3] = {
+      {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
   int open = 2;
   while (open > 0) {
     if (::poll(fds, 3, -1) < 0) continue;
@@ -49,7 +60,8 @@ ProcessResult runProgram(const std::filesystem::path& directory, const std::stri
         fds[i].fd = -1;
         --open;
       } else {
-        (i == 0 ? result.standardOutput : result.standardError).append(buffer, static_cast<std::size_t>(n));
+        (i == 0 ? result.standardOutput : result.standardError)
+            .append(buffer, static_cast<std::size_t>(n));
       }
     }
     if (fds[2].fd >= 0 && fds[2].revents != 0) {

@@ -13,7 +13,12 @@ struct ProcessResult {
   int exitStatus = -1;  // the exit status, or 128 + the signal that ended it
 };
 
-// Runs build/jxkvsx in `directory` with `input` on standard input (then end of input).
+// Where libfaketime is, or "" when it is not installed.
+std::string fakeTimeLibrary();
+
+// Runs build/jxkvsx in `directory` with `input` on standard input (then end of input). Its
+// clock runs fifty times fast from 5 January 2001 09:07:03 where libfaketime is installed, so
+// that the welcome screen's pause takes a few milliseconds.
 ProcessResult runProgram(const std::filesystem::path& directory, const std::string& input = "");
 
 // A fresh directory under /tmp with a short name, removed with everything in it at the end.
