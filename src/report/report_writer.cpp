@@ -164,13 +164,10 @@ void writeSearchRow(TextFile& file, std::size_t index, const UserSearch& search,
 
 }  // namespace
 
-void writeReport(TextFile& file, std::string_view reportPath,
-                 const std::array<UserSearch, kUserSearches>& searches,
-                 std::int16_t searchesDefined, const EventCounters& counters, Clock& clock,
-                 std::span<const FileIdentity> inputs) {
-  file.openForOutput(reportPath, inputs);
+void writeReportLines(TextFile& file, const std::array<UserSearch, kUserSearches>& searches,
+                      std::int16_t searchesDefined, const EventCounters& counters,
+                      const ReportTotals& totals, Clock& clock) {
   writeHeader(file, clock);
-  const ReportTotals totals = computeTotals(counters);
   file.putLineEnd();
   for (const ReportRow& row : kRows) {
     writeRow(file, row, counters, totals);
@@ -188,6 +185,14 @@ void writeReport(TextFile& file, std::string_view reportPath,
     writeLine(file, "@1F@" + repeated(79, kSingleHorizontal) + "@0F@");
     file.putLineEnd();
   }
+}
+
+void writeReport(TextFile& file, std::string_view reportPath,
+                 const std::array<UserSearch, kUserSearches>& searches,
+                 std::int16_t searchesDefined, const EventCounters& counters, Clock& clock,
+                 std::span<const FileIdentity> inputs) {
+  file.openForOutput(reportPath, inputs);
+  writeReportLines(file, searches, searchesDefined, counters, computeTotals(counters), clock);
   file.close();
 }
 

@@ -10,11 +10,18 @@
 #include "config/file_system.h"
 #include "config/text_file.h"
 #include "console/clock.h"
+#include "report/report_figures.h"
 
 namespace jxkvsx {
 
 // The maker's notice on line 4 of the report's header: exactly 70 characters.
 extern const std::string_view kReportNotice;
+
+// Writes the report's lines into `file`, already open for output, with the given totals; the
+// figures raise as writeReport says. Reads the clock once for the date line.
+void writeReportLines(TextFile& file, const std::array<UserSearch, kUserSearches>& searches,
+                      std::int16_t searchesDefined, const EventCounters& counters,
+                      const ReportTotals& totals, Clock& clock);
 
 // Writes the whole report file through `file` and closes it. Reads the clock once for the
 // date line. Raises 75 before opening anything when the path names one of `inputs` (the
