@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,33 +43,35 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::mt19937_64 random(19930415);
-  std::string block;
-  std::uint64_t written = 0;
+  // A pool of distinct lines, then blocks of lines picked from it at random.
+  std::vector<std::string> pool;
   char line[160];
   char action[80];
+  while (pool.size() < 65536) {
+    const unsigned seconds = static_cast<unsigned>(random() % 86400);
+    const std::string_view name = kNames[random() % std::size(kNames)];
+    const std::string format(kActions[random() % std::size(kActions)]);
+    const std::string file(kFiles[random() % std::size(kFiles)]);
+    if (format.find("%s") != std::string::npos) {
+      std::snprintf(action, sizeof action, format.c_str(), file.c_str());
+    } else {
+      std::snprintf(action, sizeof action, format.c_str(), static_cast<int>(random() % 99 + 1));
+    }
+    int length = std::snprintf(line, sizeof line, "%02u:%02u:%02u %.*s %s", seconds / 3600,
+                               seconds / 60 % 60, seconds % 60, static_cast<int>(name.size()),
+                               name.data(), action);
+    // 28 to 78 bytes of text, then CR LF: lines of 30 to 80 bytes.
+    const int wanted = 28 + static_cast<int>(random() % 51);
+    if (length > wanted) length = wanted;
+    while (length < wanted) line[length++] = ' ';
+    pool.emplace_back(line, static_cast<std::size_t>(length));
+    pool.back() += "\r\n";
+  }
+  std::string block;
+  std::uint64_t written = 0;
   while (written < target) {
     block.clear();
-    while (block.size() < (1u << 20)) {
-      const unsigned seconds = static_cast<unsigned>(random() % 86400);
-      const std::string_view name = kNames[random() % std::size(kNames)];
-      const std::string_view pattern = kActions[random() % std::size(kActions)];
-      const std::string_view file = kFiles[random() % std::size(kFiles)];
-      std::string format(pattern);
-      if (format.find("%s") != std::string::npos) {
-        std::snprintf(action, sizeof action, format.c_str(), std::string(file).c_str());
-      } else {
-        std::snprintf(action, sizeof action, format.c_str(), static_cast<int>(random() % 99 + 1));
-      }
-      int length = std::snprintf(line, sizeof line, "%02u:%02u:%02u %.*s %s", seconds / 3600,
-                                 seconds / 60 % 60, seconds % 60, static_cast<int>(name.size()),
-                                 name.data(), action);
-      // 28 to 78 bytes of text, then CR LF: lines of 30 to 80 bytes.
-      const int wanted = 28 + static_cast<int>(random() % 51);
-      if (length > wanted) length = wanted;
-      while (length < wanted) line[length++] = ' ';
-      block.append(line, static_cast<std::size_t>(length));
-      block += "\r\n";
-    }
+    while (block.size() < (1u << 20)) block += pool[random() % pool.size()];
     if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) {
       std::perror(argv[1]);
       return 1;
