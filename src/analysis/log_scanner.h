@@ -63,22 +63,24 @@ void scanLog(TextFile& file, std::string_view logPath, const AnalyzerConfig& con
 void tallyWindow(std::string_view window, const AnalyzerConfig& config, EventCounters& counters);
 
 // Tallies the windows of whole lines with the same counts as tallyWindow applied to each
-// window, but looks only at the phrases and searches that can start with a window's first byte.
+// window. It compares 16 window starts at a time with each phrase and search, byte position by
+// byte position, with no branch that depends on the text.
 class WindowMatcher {
  public:
   explicit WindowMatcher(const AnalyzerConfig& config);
   // Tallies every window of one line as read from the log (leading blanks not yet removed).
   void tallyLine(std::string_view line, EventCounters& counters);
 
- private:
   struct Candidate {
     std::array<char, kWindowSize> text{};
-    std::uint8_t length = 0;
+    std::uint8_t length = 0;   // 1 to 10
     std::uint8_t counter = 0;  // an EventId, or kEventKinds + the search's index
   };
-  static constexpr std::size_t kMaxPerByte = 8;
-  std::array<std::uint8_t, 256> candidateCount_{};
-  std::array<std::array<Candidate, kMaxPerByte>, 256> candidates_{};
+  static constexpr std::size_t kMaxCandidates = kEventKinds + kUserSearches;
+
+ private:
+  std::array<Candidate, kMaxCandidates> candidates_{};
+  std::size_t candidateCount_ = 0;
   // Searches with an empty text, which count every window.
   std::array<bool, kUserSearches> matchesAll_{};
   std::string upper_;

@@ -150,8 +150,10 @@ TEST(WindowTally, MatcherAgreesWithTheWindowRule) {
                                     withSearches({"READ", "AB"}), withSearches({"\tX"})};
   for (int round = 0; round < 2000; ++round) {
     std::string line;
-    const int count = static_cast<int>(random() % 12);
+    // Mostly short lines; some long enough for many groups of window starts, up to the longest.
+    const int count = round % 100 == 0 ? 5000 : static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
+    line.resize(std::min<std::size_t>(line.size(), TextFile::kLineLimit - 1));
     for (const AnalyzerConfig& config : configs) {
       const EventCounters fast = tallied(line, config);
       const EventCounters rule = talliedWindowByWindow(line, config);

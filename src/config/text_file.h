@@ -20,7 +20,7 @@ class TextFile {
   enum class Mode { closed, input, output };
 
   static constexpr std::size_t kWriteBufferSize = 512;
-  static constexpr std::size_t kReadBufferSize = 64 * 1024;
+  static constexpr std::size_t kReadBufferSize = 256 * 1024;
   // A line that reaches this many bytes raises error 5.
   static constexpr std::size_t kLineLimit = 32767;
 
@@ -41,6 +41,10 @@ class TextFile {
   void readLine(std::string& line);
   // Reads past the next line exactly as readLine does, keeping nothing.
   void skipLine();
+  // Skips lines as skipLine does for as long as atEnd is false; returns how many it skipped.
+  // Same lines, same errors as that loop, but whole lines inside the buffer are counted a
+  // block of bytes at a time.
+  std::uint64_t skipRemainingLines();
   // True when no further line can be read. Consumes nothing.
   bool atEnd();
 
@@ -64,6 +68,7 @@ class TextFile {
   template <class Sink>
   void takeLine(Sink& sink);
   bool refill();
+  std::uint64_t skipWholeLinesInBuffer();
   void writeOut();
 
   FileSystem& files_;

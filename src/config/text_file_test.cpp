@@ -135,6 +135,86 @@ TEST(TextFile, SkipLineFollowsTheSameRules) {
   EXPECT_EQ(lines, 4);
 }
 
+// Lines counted by skipRemainingLines, or the error that ended it.
+ReadResult countedInBulk(const std::string& bytes) {
+  MemoryFileSystem files;
+  files.addFile("/LOG.TXT", bytes);
+  TextFile file(files);
+  ReadResult result;
+  try {
+    file.openForInput("LOG.TXT");
+    result.lines.resize(file.skipRemainingLines());
+  } catch (const RunError& error) {
+    result.error = error.number();
+  }
+  return result;
+}
+
+// Plain lines of 98 bytes and CR LF, then one shorter line, so that `piece` starts at byte
+// `at`; then plain lines again up to about two more buffers.
+std::string withPieceAt(std::size_t at, const std::string& piece) {
+  std::string bytes;
+  while (bytes.size() + 200 < at) bytes += std::string(98, 'x') + "\r\n";
+  if (bytes.size() < at) bytes += std::string(at - bytes.size() - 2, 'y') + "\r\n";
+  bytes += piece;
+  while (bytes.size() < at + 2 * TextFile::kReadBufferSize) {
+    bytes += std::string(40 + bytes.size() % 41, 'z') + "\r\n";
+  }
+  return bytes;
+}
+
+TEST(TextFile, BulkSkipCountsTheLinesOfTheLineReader) {
+  constexpr std::size_t edge = TextFile::kReadBufferSize;
+  const std::string nul(1, '\0');
+  const std::string longest(TextFile::kLineLimit - 1, 'L');
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::string piece;
+  };
+  const Case cases[] = {
+      {"CR | LF at the buffer's edge", edge - 3, "ab\r\ncd\r\n"},
+      {"CR at the buffer's last byte, then CR", edge - 3, "ab\r\rcd\r\n"},
+      {"LF | CR at the buffer's edge: the CR is text", edge - 3, "ab\n\rcd\r\n"},
+      {"LF CR inside a buffer", 5000, "ab\n\rcd\r\n"},
+      {"CR LF CR: an empty line", 5000, "ab\r\n\rcd\r\n"},
+      {"CR LF CR at the edge", edge - 2, "\r\n\rcd\r\n"},
+      {"CR CR LF", edge - 40, "ab\r\r\ncd\r\n"},
+      {"LF text and LF line ends", 3000, "a\nb\nc\n\r\n\n\n\r\n"},
+      {"NULs in a line", 7000, "a" + nul + "b" + nul + nul + "\r\n"},
+      {"NUL between LF and CR: the CR ends the line", 7000, "a\n" + nul + "\rb\r\n"},
+      {"NUL line after CR LF", edge - 1, nul + "\r\n"},
+      {"NUL at the buffer's edge", edge - 2, "a" + nul + "b\r\n"},
+      {"Ctrl-Z at a line start ends the file", 9000,
+       "\x1a"
+       "more\r\n"},
+      {"Ctrl-Z inside a line ends the file", 9000,
+       "ab\x1a"
+       "cd\r\n"},
+      {"Ctrl-Z at the buffer's edge", edge, "\x1a\r\n"},
+      {"longest line across the edge", edge - 1000, longest + "\r\n"},
+      {"longest line and NULs", edge - 1000, longest + nul + nul + "\r\n"},
+      {"longest line, LF and CR in it", edge - 5, longest.substr(2) + "\n\r\r\n"},
+      {"line at the limit", edge - 1000, longest + "L\r\n"},
+      {"line at the limit made of LFs", 100, std::string(TextFile::kLineLimit, '\n') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = withPieceAt(c.at, c.piece);
+    const ReadResult lines = readAll(bytes);
+    const ReadResult bulk = countedInBulk(bytes);
+    EXPECT_EQ(bulk.error, lines.error) << c.name;
+    // After an error the bulk skip has no count to give.
+    if (lines.error == 0) {
+      EXPECT_EQ(bulk.lines.size(), lines.lines.size()) << c.name;
+    }
+  }
+  // A file that ends in a line without a line end, or in a lone CR.
+  for (const std::string end : {"tail", "tail\r", "tail\n", "\r\n\r\n"}) {
+    const std::string bytes = withPieceAt(100, "ab\r\n") + end;
+    EXPECT_EQ(countedInBulk(bytes).lines.size(), readAll(bytes).lines.size()) << end;
+  }
+}
+
 TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
   MemoryFileSystem files;
   files.addFile("/OUT.TXT", std::string(2000, 'o'));

@@ -1,0 +1,169 @@
+// Timings of the two log passes through the real host file system.
+//
+//   JXKVSX_BENCH_LOG=/path/to/LOG1G.TXT build/jxkvsx_bench
+//
+// The count pass reads the file that JXKVSX_BENCH_LOG names (its file name must be a valid
+// 8.3 name; the benchmark works in the file's directory). The worst-case scan builds its own
+// log of 302 lines of 32,766 bytes in a temporary directory.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "analysis/log_scanner.h"
+#include "config/file_system_posix.h"
+#include "config/text_file.h"
+#include "driver/run_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScanLogName = "SCAN.TXT";
+constexpr std::size_t kScanLineLength = jxkvsx::TextFile::kLineLimit - 1;
+constexpr int kScanLogLines = 302;  // line total 300: the scan reads 301 of them
+
+// Phrases, near-misses and filler, joined at random into the lines of the worst-case scan.
+constexpr std::string_view kScanPieces[] = {
+    "DOWNLOADED", "BPS ON",     "DOOR #",     "LISTED FIL", "BBS ERROR ", "MENU HOOK ",
+    "SIGNED OFF", "LISTED NEW", "READ MESSA", "READ NEW P", "ON LOCALLY", "downloaded",
+    "DOWNLOADEX", "BPS OFF",    "LISTED FOO", "DOOR ",      "READ ",      "DOWN",
+    "LOCAL ",     "X",          "x",          "BULLETIN",   "FILE.ZIP ",  "USER ",
+    "THE ",       "AND ",       " ",          "\t",
+};
+
+// Moves the process into `directory` for its lifetime, and back at the end.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+    fs::current_path(directory);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+std::string scanLine(std::mt19937& random) {
+  std::string line;
+  line.reserve(kScanLineLength + 16);
+  while (line.size() < kScanLineLength) {
+    line += kScanPieces[random() % std::size(kScanPieces)];
+  }
+  line.resize(kScanLineLength);
+  return line;
+}
+
+// The worst-case scan log, written once in a fresh temporary directory and removed at exit.
+class ScanLog {
+ public:
+  ScanLog() {
+    std::string pattern = (fs::temp_directory_path() / "jxbXXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    std::ofstream out(directory_ / kScanLogName, std::ios::binary);
+    std::mt19937 random(20240601);
+    for (int i = 0; i < kScanLogLines; ++i) out << scanLine(random) << "\r\n";
+    if (!out.flush()) throw std::runtime_error("cannot write the scan log");
+  }
+  ~ScanLog() {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+  ScanLog(const ScanLog&) = delete;
+  ScanLog& operator=(const ScanLog&) = delete;
+  const fs::path& directory() const { return directory_; }
+
+ private:
+  fs::path directory_;
+};
+
+jxkvsx::AnalyzerConfig scanConfig() {
+  jxkvsx::AnalyzerConfig config;
+  const char* texts[] = {"DOWN", "", "X"};
+  for (std::size_t k = 0; k < std::size(texts); ++k) {
+    config.searches[k].label = "Search " + std::to_string(k + 1);
+    config.searches[k].searchText = texts[k];
+    config.searches[k].searchLength = static_cast<std::int16_t>(std::string_view(texts[k]).size());
+  }
+  config.searchesDefined = 3;
+  return config;
+}
+
+void countPass(benchmark::State& state) {
+  const char* logPath = std::getenv("JXKVSX_BENCH_LOG");
+  if (logPath == nullptr || *logPath == '\0') {
+    state.SkipWithError("set JXKVSX_BENCH_LOG to the log to count");
+    return;
+  }
+  const fs::path log = fs::absolute(logPath);
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(log, error);
+  if (error) {
+    state.SkipWithError("cannot find the log named by JXKVSX_BENCH_LOG");
+    return;
+  }
+  WorkingDirectory inLogDirectory(log.parent_path());
+  const std::string name = log.filename().string();
+  jxkvsx::PosixFileSystem files;
+  jxkvsx::TextFile file(files);
+  try {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(jxkvsx::countLogLines(file, name));
+    }
+  } catch (const jxkvsx::RunError& failure) {
+    state.SkipWithError(
+        ("count pass failed with error " + std::to_string(failure.number())).c_str());
+    return;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+}
+BENCHMARK(countPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void worstCaseScan(benchmark::State& state) {
+  static const ScanLog scanLog;
+  WorkingDirectory inLogDirectory(scanLog.directory());
+  const jxkvsx::AnalyzerConfig config = scanConfig();
+  jxkvsx::PosixFileSystem files;
+  jxkvsx::TextFile file(files);
+  std::int16_t linesScanned = 0;
+  jxkvsx::EventCounters counters;
+  try {
+    for (auto _ : state) {
+      counters = {};
+      jxkvsx::scanLog(file, kScanLogName, config, jxkvsx::kLineTotalCap, counters, linesScanned,
+                      nullptr);
+      benchmark::DoNotOptimize(counters);
+    }
+  } catch (const jxkvsx::RunError& failure) {
+    state.SkipWithError(
+        ("scan pass failed with error " + std::to_string(failure.number())).c_str());
+    return;
+  }
+  if (linesScanned != jxkvsx::kLineTotalCap + 1) {
+    state.SkipWithError("the scan did not read 301 lines");
+    return;
+  }
+  state.counters["downloads"] = counters[jxkvsx::EventId::download];
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          (jxkvsx::kLineTotalCap + 1) *
+                          static_cast<std::int64_t>(kScanLineLength + 2));
+}
+BENCHMARK(worstCaseScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,48 @@
+// Runs the count pass and the scan pass over one log, as a run does, and prints what they
+// found; used to measure the peak memory of the passes.
+//
+//   build/jxkvsx_passes /path/to/LOG1G.TXT
+//
+// The file name must be a valid 8.3 name; the passes run in the file's directory.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "analysis/log_scanner.h"
+#include "config/file_system_posix.h"
+#include "config/text_file.h"
+#include "driver/run_error.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s LOGFILE\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path log = std::filesystem::absolute(argv[1]);
+  std::filesystem::current_path(log.parent_path());
+  jxkvsx::AnalyzerConfig config;
+  const char* texts[] = {"DOWN", "", "X"};
+  for (std::size_t k = 0; k < std::size(texts); ++k) {
+    config.searches[k].searchText = texts[k];
+    config.searches[k].searchLength = static_cast<std::int16_t>(std::string(texts[k]).size());
+  }
+  config.searchesDefined = 3;
+  jxkvsx::PosixFileSystem files;
+  jxkvsx::TextFile file(files);
+  try {
+    const std::int16_t lineTotal = jxkvsx::countLogLines(file, log.filename().string());
+    jxkvsx::EventCounters counters;
+    std::int16_t linesScanned = 0;
+    jxkvsx::scanLog(file, log.filename().string(), config, lineTotal, counters, linesScanned,
+                    nullptr);
+    std::printf("line total %d, lines scanned %d, downloads %d, remote logons %d\n", lineTotal,
+                linesScanned, counters[jxkvsx::EventId::download],
+                counters[jxkvsx::EventId::remoteLogon]);
+  } catch (const jxkvsx::RunError& failure) {
+    std::fprintf(stderr, "error %d\n", failure.number());
+    return 1;
+  }
+  return 0;
+}
