@@ -1,5 +1,7 @@
 #include "config/text_file.h"
 
+#include "config/line_skippers.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -90,9 +92,6 @@ struct LineRun {
   }
 };
 
-using LineSkipper = std::size_t (*)(const char* data, std::size_t begin, std::size_t limit,
-                                    std::uint64_t& lines);
-
 std::uint64_t bitsOf(const char* p, char wanted) {
   std::uint64_t bits = 0;
   for (std::size_t i = 0; i < kBlock; ++i) bits |= std::uint64_t{p[i] == wanted} << i;
@@ -173,6 +172,21 @@ JXKVSX_AVX2 std::size_t skipLinesAvx2(const char* data, std::size_t begin, std::
 }
 #undef JXKVSX_AVX2
 #endif
+
+}  // namespace
+
+std::vector<LineSkipper> availableLineSkippers() {
+  std::vector<LineSkipper> skippers = {skipLinesPortable};
+#if defined(JXKVSX_X86)
+  __builtin_cpu_init();
+  const bool counts = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("abm");
+  if (counts && __builtin_cpu_supports("sse2")) skippers.push_back(skipLinesSse2);
+  if (counts && __builtin_cpu_supports("avx2")) skippers.push_back(skipLinesAvx2);
+#endif
+  return skippers;
+}
+
+namespace {
 
 // The fastest skipper this processor can run, chosen once.
 LineSkipper chooseSkipper() {
