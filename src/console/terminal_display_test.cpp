@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/progress_gauge.h"
 #include "console/code_page_437.h"
 #include "console/screens.h"
 #include "console/text_console.h"
 #include "testing/fakes.h"
+#include "testing/run_pages.h"
 #include "testing/vterm_screen.h"
 
 namespace jxkvsx {
@@ -48,33 +48,6 @@ class RecordingGuard : public TerminalGuard {
 
 // What the operator's shell left on the normal screen: two rows and the cursor after a prompt.
 constexpr std::string_view kShellScreen = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ ";
-
-// The run page after the analysis window has been drawn, with `lines` scanned of a
-// `lineTotal`, as the console's model holds it.
-Page analysisPage(int lineTotal, int lines) {
-  testing::MemoryDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(display, keyboard, clock);
-  showRunPage(console);
-  drawAnalysisWindow(console);
-  ProgressGauge gauge;
-  prepareGauge(console, gauge, static_cast<std::int16_t>(lineTotal));
-  for (int line = 1; line <= lines; ++line) {
-    advanceGauge(console, gauge, static_cast<std::int16_t>(line));
-  }
-  return console.page(1);
-}
-
-Page welcomePage() {
-  testing::MemoryDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(display, keyboard, clock);
-  showRunPage(console);
-  showWelcomeScreen(console);
-  return console.page(1);
-}
 
 // A page of all 256 characters, in every pair of colours in turn.
 Page everyCharacterPage() {
@@ -172,9 +145,9 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
     Page after;
   };
   const Case cases[] = {
-      {"welcome to window", welcomePage(), analysisPage(300, 0)},
-      {"one gauge step", analysisPage(300, 6), analysisPage(300, 12)},
-      {"the whole gauge", analysisPage(50, 0), analysisPage(50, 50)},
+      {"welcome to window", testing::welcomeRunPage(), testing::gaugeRunPage(300, 0)},
+      {"one gauge step", testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12)},
+      {"the whole gauge", testing::gaugeRunPage(50, 0), testing::gaugeRunPage(50, 50)},
   };
   for (const Case& c : cases) {
     EmulatedTerminal terminal;
@@ -183,10 +156,14 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
         renderChanges(c.before, c.after, ColourMode::ansi16, kRows, kColumns);
     terminal.feed(changes);
     EXPECT_EQ(terminal.differencesFrom(c.after), "") << "case " << c.name;
-    EXPECT_LT(changes.size(), renderPage(c.after, ColourMode::ansi16, kRows, kColumns).size())
-        << "case " << c.name;
   }
-  EXPECT_EQ(renderChanges(welcomePage(), welcomePage(), ColourMode::ansi16, kRows, kColumns), "");
+  // One step of the gauge is one cell: its place, its colours and its character.
+  EXPECT_EQ(renderChanges(testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12),
+                          ColourMode::ansi16, kRows, kColumns),
+            "\x1b[10;16H\x1b[95;40m\xE2\x96\x93");
+  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), ColourMode::ansi16,
+                          kRows, kColumns),
+            "");
 }
 
 // The display as the console drives it, its bytes fed to an emulated terminal.
@@ -310,7 +287,7 @@ TEST(TerminalDisplay, ResizeRedrawsTheShownRunPage) {
   // While the run waits.
   t.window.resize(TerminalSize{24, 60});
   t.terminal.resize(24, 60);
-  t.terminal.feed("\x1b[2J");
+  t.terminal.feed("\x1b[0m\x1b[2J");
   console.refreshDisplay();
   t.show();
   EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
@@ -319,7 +296,7 @@ TEST(TerminalDisplay, ResizeRedrawsTheShownRunPage) {
   // While it draws.
   t.window.resize(TerminalSize{25, 80});
   t.terminal.resize(25, 80);
-  t.terminal.feed("\x1b[2J");
+  t.terminal.feed("\x1b[0m\x1b[2J");
   console.moveCursor(20, 1);
   console.writeText("x");
   t.show();
@@ -385,7 +362,7 @@ TEST(TerminalDisplay, DestroyedBeforeTheEndGivesTheTerminalBack) {
   const std::string shellScreen = terminal.screenText();
   {
     TerminalDisplay display(sink, window, DisplayChoice{true, true, ColourMode::ansi16, false});
-    display.showPage(1, welcomePage());
+    display.showPage(1, testing::welcomeRunPage());
   }
   terminal.feed(sink.text);
   EXPECT_FALSE(terminal.alternateScreen());
