@@ -44,6 +44,8 @@ class EmulatedTerminal {
   int cursorRow() const;
   int cursorColumn() const;
   bool alternateScreen() const { return alternateScreen_; }
+  // Whether the alternate screen was ever entered.
+  bool everAlternateScreen() const { return everAlternateScreen_; }
   bool cursorVisible() const { return cursorVisible_; }
   int bells() const { return bells_; }
 
@@ -52,7 +54,10 @@ class EmulatedTerminal {
   std::string differencesFrom(const Page& page) const;
 
   // Called by the emulator.
-  void setAlternateScreen(bool on) { alternateScreen_ = on; }
+  void setAlternateScreen(bool on) {
+    alternateScreen_ = on;
+    everAlternateScreen_ = everAlternateScreen_ || on;
+  }
   void setCursorVisible(bool on) { cursorVisible_ = on; }
   void ring() { ++bells_; }
 
@@ -64,6 +69,7 @@ class EmulatedTerminal {
   int rows_;
   int columns_;
   bool alternateScreen_ = false;
+  bool everAlternateScreen_ = false;
   bool cursorVisible_ = true;
   int bells_ = 0;
 };
