@@ -30,6 +30,9 @@ class Display {
   // A message that the run shows on its page while it waits for a key. A display whose pages
   // nobody sees (a batch run) writes it out, so that the operator learns why no report came.
   virtual void showMessage(std::span<const std::string_view> lines) { (void)lines; }
+  // Called while the run waits (the pause, the wait for a key): a display that can change
+  // under the run (a terminal window resized) catches up with it here.
+  virtual void refresh() {}
 };
 
 }  // namespace jxkvsx

@@ -27,12 +27,16 @@ bool keyIsComplete(std::string_view bytes) {
   return true;
 }
 
-PosixKeyboard::PosixKeyboard(int fd) : fd_(fd) {
+PosixKeyboard::PosixKeyboard(int fd, TerminalGuard* guard) : fd_(fd), guard_(guard) {
   isTerminal_ = tcgetattr(fd_, &saved_) == 0;
 }
 
 PosixKeyboard::~PosixKeyboard() {
-  endKeyWait();
+  if (held_) {
+    releaseTerminal();
+  } else {
+    endKeyWait();
+  }
 }
 
 std::string PosixKeyboard::pollKey() {
@@ -53,9 +57,26 @@ void PosixKeyboard::waitForKey(int milliseconds) {
 }
 
 void PosixKeyboard::endKeyWait() {
+  if (!held_) restoreMode();
+}
+
+void PosixKeyboard::holdTerminal() {
+  held_ = true;
+  enterKeyMode();
+}
+
+void PosixKeyboard::releaseTerminal() {
+  held_ = false;
+  if (!isTerminal_) return;
+  restoreMode();
+  tcflush(fd_, TCIFLUSH);
+}
+
+void PosixKeyboard::restoreMode() {
   if (!inKeyMode_) return;
   tcsetattr(fd_, TCSANOW, &saved_);
   inKeyMode_ = false;
+  if (guard_ != nullptr) guard_->setKeyboardRestore(fd_, nullptr);
 }
 
 bool PosixKeyboard::byteWaiting(int milliseconds) {
@@ -85,7 +106,14 @@ void PosixKeyboard::enterKeyMode() {
   keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &keys) == 0) inKeyMode_ = true;
+  // The guard learns the mode to put back before the mode changes, so that no signal finds the
+  // terminal changed without it.
+  if (guard_ != nullptr) guard_->setKeyboardRestore(fd_, &saved_);
+  if (tcsetattr(fd_, TCSANOW, &keys) == 0) {
+    inKeyMode_ = true;
+  } else if (guard_ != nullptr) {
+    guard_->setKeyboardRestore(fd_, nullptr);
+  }
 }
 
 }  // namespace jxkvsx

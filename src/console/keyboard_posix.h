@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/terminal_guard_posix.h"
 
 namespace jxkvsx {
 
@@ -18,10 +19,11 @@ bool keyIsComplete(std::string_view bytes);
 // a key; an ESC with the rest of an escape sequence already waiting is read as one key. End of
 // input or a read error ends the input for good. When the descriptor is a terminal, the first
 // pollKey (after construction or after endKeyWait) puts it in non-canonical mode without echo,
-// signal keys left as they were; endKeyWait and the destructor restore the mode it had.
+// signal keys left as they were; endKeyWait and the destructor restore the mode it had. The guard,
+// when given, is told the mode to put back while the terminal is in that mode.
 class PosixKeyboard : public Keyboard {
  public:
-  explicit PosixKeyboard(int fd);
+  explicit PosixKeyboard(int fd, TerminalGuard* guard = nullptr);
   ~PosixKeyboard() override;
   PosixKeyboard(const PosixKeyboard&) = delete;
   PosixKeyboard& operator=(const PosixKeyboard&) = delete;
@@ -32,8 +34,14 @@ class PosixKeyboard : public Keyboard {
   bool inputEnded() override { return ended_; }
   // Waits with poll() until a byte is waiting, the input ends, or `milliseconds` pass.
   void waitForKey(int milliseconds) override;
-  // Restores the terminal's mode if pollKey changed it.
+  // Restores the terminal's mode if pollKey changed it (not while the terminal is held).
   void endKeyWait() override;
+  // For a run drawn on the terminal: puts it in the key mode now, so that nothing typed is
+  // echoed over the screens, and keeps it so until releaseTerminal.
+  void holdTerminal();
+  // Restores the mode the terminal had and discards whatever was typed and not read, so that
+  // nothing of it reaches the shell. The destructor does this too.
+  void releaseTerminal();
 
  private:
   // Whether a byte can be read without waiting (or the read would see the end).
@@ -41,9 +49,12 @@ class PosixKeyboard : public Keyboard {
   // Reads one byte; false when none came, and then at end of input or on an error the input ends.
   bool readByte(char& byte);
   void enterKeyMode();
+  void restoreMode();
 
   int fd_;
+  TerminalGuard* guard_;
   bool isTerminal_ = false;
+  bool held_ = false;
   bool inKeyMode_ = false;
   bool ended_ = false;
   termios saved_{};

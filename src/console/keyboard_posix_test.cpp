@@ -150,5 +150,60 @@ TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
   EXPECT_EQ(pty.mode().c_lflag, before) << "the destructor restores the mode";
 }
 
+// Records what the keyboard tells the guard.
+class ModeGuard : public TerminalGuard {
+ public:
+  void setScreenRestore(std::string_view) override {}
+  void setBellRestore(std::string_view) override {}
+  void setKeyboardRestore(int fd, const termios* mode) override {
+    told.push_back(mode == nullptr ? -1 : fd);
+    if (mode != nullptr) lflag = mode->c_lflag;
+  }
+  std::vector<int> told;
+  tcflag_t lflag = 0;
+};
+
+TEST(PosixKeyboard, HeldTerminalKeepsKeyModeAndDropsUnreadKeysAtRelease) {
+  Terminal pty;
+  ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
+  const tcflag_t before = pty.mode().c_lflag;
+  ModeGuard guard;
+  {
+    PosixKeyboard keyboard(pty.terminal, &guard);
+    keyboard.holdTerminal();
+    const tcflag_t during = pty.mode().c_lflag;
+    EXPECT_EQ(during & (ICANON | ECHO), 0u);
+    EXPECT_NE(during & ISIG, 0u) << "an interrupt key still interrupts";
+    EXPECT_EQ(guard.told, std::vector<int>{pty.terminal});
+    EXPECT_EQ(guard.lflag, before) << "the guard holds the mode to put back";
+
+    // The wait for a key ends without giving the mode back while the terminal is held.
+    keyboard.endKeyWait();
+    EXPECT_EQ(pty.mode().c_lflag, during);
+
+    // Typed during the run and never read.
+    ASSERT_EQ(write(pty.typist, "ls\r", 3), 3);
+    keyboard.waitForKey(5000);
+    keyboard.releaseTerminal();
+    EXPECT_EQ(pty.mode().c_lflag, before);
+    EXPECT_EQ(guard.told, (std::vector<int>{pty.terminal, -1}));
+    pollfd typed{pty.terminal, POLLIN, 0};
+    EXPECT_EQ(poll(&typed, 1, 0), 0) << "typed keys were left for the shell";
+  }
+  EXPECT_EQ(pty.mode().c_lflag, before);
+}
+
+TEST(PosixKeyboard, DestroyedWhileHeldGivesTheModeBack) {
+  Terminal pty;
+  ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
+  const tcflag_t before = pty.mode().c_lflag;
+  {
+    PosixKeyboard keyboard(pty.terminal);
+    keyboard.holdTerminal();
+    ASSERT_NE(pty.mode().c_lflag, before);
+  }
+  EXPECT_EQ(pty.mode().c_lflag, before);
+}
+
 }  // namespace
 }  // namespace jxkvsx

@@ -91,6 +91,7 @@ void pause(TextConsole& console) {
   std::int32_t previous = start;
   std::int32_t dayOffset = 0;
   for (;;) {
+    console.refreshDisplay();
     console.clock().sleepMilliseconds(kPauseSleepMilliseconds);
     const std::int32_t reading = roundHalfEven(console.clockSeconds());
     // A reading below the one before means the clock passed midnight.
@@ -142,6 +143,7 @@ void showMessageAndWait(TextConsole& console, std::span<const std::string_view> 
     if (!console.pollKey().empty()) break;
     // With no key ever to come, waiting would never end.
     if (keyboard.inputEnded()) break;
+    console.refreshDisplay();
     keyboard.waitForKey(kKeyWaitMilliseconds);
   }
   keyboard.endKeyWait();

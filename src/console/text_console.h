@@ -43,6 +43,8 @@ class TextConsole {
   float clockSeconds();
   // Tells the display of a message the run page shows while the run waits for a key.
   void announce(std::span<const std::string_view> lines) { display_.showMessage(lines); }
+  // Lets the display catch up with changes of its own (a resized window) while the run waits.
+  void refreshDisplay() { display_.refresh(); }
   // The end of the console's use: page 0 written and shown, the cursor shown again.
   void endConsole();
 

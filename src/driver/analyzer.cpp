@@ -38,6 +38,14 @@ struct Run {
   RunSummary& summary;
 };
 
+void holdBackInterruptions(Run& run) {
+  if (run.platform.interruptions != nullptr) run.platform.interruptions->holdBack();
+}
+
+void letInterruptionsThrough(Run& run) {
+  if (run.platform.interruptions != nullptr) run.platform.interruptions->letThrough();
+}
+
 // The run's fixed sequence, from the run page to the closed report.
 void performRun(Run& run) {
   RunState& state = run.state;
@@ -58,8 +66,12 @@ void performRun(Run& run) {
           state.linesScanned,
           [&](std::int16_t linesScanned) { advanceGauge(console, state.gauge, linesScanned); });
   clearRunPage(console);
+  // An interrupt waits until the report is closed: it is either untouched or whole. A failure
+  // while writing leaves it open; finishRun closes it before letting interrupts through.
+  holdBackInterruptions(run);
   writeReport(run.file, state.config.reportPath, state.config.searches,
               state.config.searchesDefined, state.counters, run.platform.clock, state.inputs);
+  letInterruptionsThrough(run);
   run.summary.reportWritten = true;
 }
 
@@ -93,6 +105,7 @@ void finishRun(Run& run) {
   } catch (const RunError& error) {
     if (run.summary.lateError == 0) run.summary.lateError = error.number();
   }
+  letInterruptionsThrough(run);
   run.platform.speaker.stopTone();
   run.console.endConsole();
 }

@@ -14,6 +14,7 @@
 #include "console/keyboard.h"
 #include "console/page.h"
 #include "console/speaker.h"
+#include "driver/interruptions.h"
 
 namespace jxkvsx {
 
@@ -28,6 +29,8 @@ struct Platform {
   ByteSink& errors;
   // The operator's screen as found, where it is known.
   Page startPage{};
+  // Held back from just before the report file is opened until it is closed; none when null.
+  Interruptions* interruptions = nullptr;
 };
 
 // The trap's state: armed from the first step on, entered at most once.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -233,6 +234,65 @@ TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
   EXPECT_EQ(errors.text,
             "jxkvsx: error 61 (disk full) at the end of the run; it was not reported above\n");
   EXPECT_EQ(summary.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace jxkvsx
+
+namespace jxkvsx {
+namespace {
+
+// Interruptions that write what they are told into the file system's log, among its operations.
+class LoggedInterruptions : public Interruptions {
+ public:
+  explicit LoggedInterruptions(MemoryFileSystem& files) : files_(files) {}
+  void holdBack() override { files_.log.push_back("holdBack"); }
+  void letThrough() override { files_.log.push_back("letThrough"); }
+
+ private:
+  MemoryFileSystem& files_;
+};
+
+std::ptrdiff_t firstIndex(const std::vector<std::string>& log, const std::string& entry) {
+  const auto found = std::find(log.begin(), log.end(), entry);
+  return found == log.end() ? -1 : found - log.begin();
+}
+
+std::ptrdiff_t lastIndex(const std::vector<std::string>& log, const std::string& entry) {
+  const auto found = std::find(log.rbegin(), log.rend(), entry);
+  return found == log.rend() ? -1 : log.rend() - found - 1;
+}
+
+TEST_F(Run, InterruptionsWaitWhileTheReportIsOpen) {
+  struct Case {
+    const char* name;
+    std::string log;
+  };
+  const Case cases[] = {
+      {"a whole report", sampleLog(60)},
+      {"a report cut by a zero total", "a\r\nb\r\nuser signed off normally\r\nx\r\n"},
+  };
+  for (const Case& c : cases) {
+    files.log.clear();
+    configure("LOG.TXT\r\nREPORT.BBS\r\n");
+    files.addFile("/bbs/LOG.TXT", c.log);
+    LoggedInterruptions interruptions(files);
+    Platform platform{files, display, keyboard, clock, speaker, errors};
+    platform.interruptions = &interruptions;
+    runAnalyzer(platform);
+    const std::vector<std::string>& log = files.log;
+    const std::ptrdiff_t held = firstIndex(log, "holdBack");
+    const std::ptrdiff_t opened = firstIndex(log, "openWrite /bbs/REPORT.BBS");
+    const std::ptrdiff_t closed = lastIndex(log, "close /bbs/REPORT.BBS");
+    ASSERT_GE(held, 0) << "case " << c.name;
+    ASSERT_GE(opened, 0) << "case " << c.name;
+    EXPECT_LT(held, opened) << "case " << c.name;
+    EXPECT_LT(opened, closed) << "case " << c.name;
+    const auto through = std::find(log.begin() + held, log.end(), "letThrough");
+    ASSERT_NE(through, log.end()) << "case " << c.name;
+    EXPECT_GT(through - log.begin(), closed) << "case " << c.name;
+    EXPECT_EQ(lastIndex(log, "holdBack"), held) << "case " << c.name << ": held back once";
+  }
 }
 
 }  // namespace

@@ -1,17 +1,24 @@
-// The program entry: builds the real operating system's seams once and hands them to the run.
+// The program entry: reads what the run needs of its environment, builds the real operating
+// system's seams once and hands them to the run.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 
 #include "config/file_system_posix.h"
 #include "console/clock_posix.h"
+#include "console/display_choice.h"
 #include "console/fd_sink.h"
 #include "console/headless_display.h"
 #include "console/keyboard_posix.h"
 #include "console/silent_speaker.h"
+#include "console/terminal_display.h"
+#include "console/terminal_speaker.h"
 #include "driver/analyzer.h"
+#include "driver/signals_posix.h"
 
 namespace {
 
@@ -26,20 +33,49 @@ void ensureStandardDescriptors() {
   }
 }
 
+// One run on the display chosen. Everything that changes the terminal is owned here, so that it
+// is given back when the run returns or an exception leaves it.
+int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
+                       jxkvsx::ByteSink& standardError, jxkvsx::SignalGuard& guard) {
+  jxkvsx::PosixFileSystem files;
+  jxkvsx::PosixClock clock;
+  jxkvsx::SignalInterruptions interruptions;
+  jxkvsx::PosixKeyboard keyboard(STDIN_FILENO, &guard);
+  jxkvsx::PosixTerminalWindow window(STDOUT_FILENO);
+  std::unique_ptr<jxkvsx::Display> display;
+  std::unique_ptr<jxkvsx::Speaker> speaker;
+  if (choice.terminal) {
+    display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
+    speaker =
+        std::make_unique<jxkvsx::TerminalSpeaker>(standardOutput, choice.linuxConsole, &guard);
+    // Keys typed during the run are neither echoed over the screens nor left for the shell.
+    keyboard.holdTerminal();
+  } else {
+    display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
+    speaker = std::make_unique<jxkvsx::SilentSpeaker>();
+  }
+  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  platform.interruptions = &interruptions;
+  return jxkvsx::runAnalyzer(platform).exitStatus;
+}
+
 }  // namespace
 
 int main() {
   ensureStandardDescriptors();
   // A closed pipe on standard output must not end the run; the sinks drop what cannot go out.
   std::signal(SIGPIPE, SIG_IGN);
-
-  jxkvsx::PosixFileSystem files;
+  jxkvsx::installSignalHandlers();
+  const jxkvsx::DisplayChoice choice = jxkvsx::chooseDisplay(
+      ::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("COLORTERM"));
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
-  jxkvsx::PosixKeyboard keyboard(STDIN_FILENO);
-  jxkvsx::PosixClock clock;
-  jxkvsx::SilentSpeaker speaker;
-  jxkvsx::HeadlessDisplay display(standardOutput);
-  jxkvsx::Platform platform{files, display, keyboard, clock, speaker, standardError};
-  return jxkvsx::runAnalyzer(platform).exitStatus;
+  jxkvsx::SignalGuard guard;
+  try {
+    return runOnChosenDisplay(choice, standardOutput, standardError, guard);
+  } catch (...) {
+    // The terminal was given back as the run's seams were destroyed.
+    standardError.write("jxkvsx: unexpected failure\n");
+    return 0;
+  }
 }

@@ -1,0 +1,374 @@
+#include "console/terminal_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/code_page_437.h"
+#include "console/screens.h"
+#include "console/text_console.h"
+#include "testing/fakes.h"
+#include "testing/run_pages.h"
+#include "testing/vterm_screen.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::kDefaultColour;
+
+// A window whose size the test sets; setting it reports one resize.
+class FakeWindow : public TerminalWindow {
+ public:
+  TerminalSize size() override { return size_; }
+  bool takeResize() override {
+    const bool resized = resized_;
+    resized_ = false;
+    return resized;
+  }
+  void resize(TerminalSize size) {
+    size_ = size;
+    resized_ = true;
+  }
+
+ private:
+  TerminalSize size_;
+  bool resized_ = false;
+};
+
+class RecordingGuard : public TerminalGuard {
+ public:
+  void setScreenRestore(std::string_view bytes) override { screen = bytes; }
+  void setBellRestore(std::string_view bytes) override { bell = bytes; }
+  void setKeyboardRestore(int, const termios*) override {}
+  std::string screen;
+  std::string bell;
+};
+
+// What the operator's shell left on the normal screen: two rows and the cursor after a prompt.
+constexpr std::string_view kShellScreen = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ ";
+
+// A page of all 256 characters, in every pair of colours in turn.
+Page everyCharacterPage() {
+  Page page;
+  for (int i = 0; i < kRows * kColumns; ++i) {
+    Cell& cell = page.cells[static_cast<std::size_t>(i)];
+    cell.character = static_cast<std::uint8_t>(i % 256);
+    cell.colours = Colours{i % 16, (i / 16) % 8};
+  }
+  return page;
+}
+
+TEST(ColourSequence, ExactBytes) {
+  struct Case {
+    const char* name;
+    Colours colours;
+    ColourMode mode;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"light grey on black", {7, 0}, ColourMode::ansi16, "\x1b[37;40m"},
+      {"yellow on blue", {14, 1}, ColourMode::ansi16, "\x1b[93;44m"},
+      {"brown on red", {6, 4}, ColourMode::ansi16, "\x1b[33;41m"},
+      {"dark grey on cyan", {8, 3}, ColourMode::ansi16, "\x1b[90;46m"},
+      {"brown on red, 24-bit", {6, 4}, ColourMode::trueColour, "\x1b[38;2;170;85;0;48;2;170;0;0m"},
+      {"white on blue, 24-bit",
+       {15, 1},
+       ColourMode::trueColour,
+       "\x1b[38;2;255;255;255;48;2;0;0;170m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colourSequence(c.colours, c.mode), c.bytes) << "case " << c.name;
+  }
+}
+
+TEST(RenderPage, EveryCharacterInEveryColourPairShowsOnTheTerminal) {
+  const Page page = everyCharacterPage();
+  for (ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
+    EmulatedTerminal terminal;
+    terminal.feed(renderPage(page, mode, kRows, kColumns));
+    EXPECT_EQ(terminal.differencesFrom(page), "")
+        << "mode " << (mode == ColourMode::ansi16 ? "ansi16" : "trueColour");
+  }
+}
+
+TEST(RenderPage, CodePage437BecomesItsUnicodeCharacters) {
+  struct Case {
+    std::uint8_t byte;
+    char32_t shown;
+  };
+  const Case cases[] = {{0x00, U' '},      {0x01, U'\u263A'}, {0x1B, U'\u2190'}, {0x41, U'A'},
+                        {0x7F, U'\u2302'}, {0x82, U'\u00E9'}, {0xB0, U'\u2591'}, {0xB2, U'\u2593'},
+                        {0xC4, U'\u2500'}, {0xDA, U'\u250C'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'},
+                        {0xFF, U'\u00A0'}};
+  Page page;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    page.cellAt(1, static_cast<int>(i) + 1).character = cases[i].byte;
+  }
+  EmulatedTerminal terminal;
+  terminal.feed(renderPage(page, ColourMode::ansi16, kRows, kColumns));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const char32_t code = terminal.cellCode(1, static_cast<int>(i) + 1);
+    EXPECT_EQ(code == 0 ? U' ' : code, cases[i].shown) << "case byte " << int{cases[i].byte};
+  }
+}
+
+TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
+  struct Case {
+    const char* name;
+    int rows;
+    int columns;
+  };
+  const Case cases[] = {{"80 x 24", 24, 80}, {"60 x 20", 20, 60}, {"100 x 30", 30, 100}};
+  const Page page = everyCharacterPage();
+  for (const Case& c : cases) {
+    EmulatedTerminal terminal(c.rows, c.columns);
+    terminal.feed("old text everywhere");
+    terminal.feed(renderPage(page, ColourMode::ansi16, c.rows, c.columns));
+    EXPECT_EQ(terminal.differencesFrom(page), "") << "case " << c.name;
+    // Nothing wrapped into or scrolled the rows below, nor the columns right of the page.
+    if (c.rows > kRows) {
+      EXPECT_EQ(terminal.rowText(kRows + 1), "") << "case " << c.name;
+    }
+    if (c.columns > kColumns) {
+      EXPECT_EQ(terminal.cellText(1, kColumns + 1), " ") << "case " << c.name;
+      EXPECT_EQ(terminal.foreground(1, kColumns + 1), kDefaultColour) << "case " << c.name;
+    }
+  }
+}
+
+TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
+  struct Case {
+    const char* name;
+    Page before;
+    Page after;
+  };
+  const Case cases[] = {
+      {"welcome to window", testing::welcomeRunPage(), testing::gaugeRunPage(300, 0)},
+      {"one gauge step", testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12)},
+      {"the whole gauge", testing::gaugeRunPage(50, 0), testing::gaugeRunPage(50, 50)},
+  };
+  for (const Case& c : cases) {
+    EmulatedTerminal terminal;
+    terminal.feed(renderPage(c.before, ColourMode::ansi16, kRows, kColumns));
+    const std::string changes =
+        renderChanges(c.before, c.after, ColourMode::ansi16, kRows, kColumns);
+    terminal.feed(changes);
+    EXPECT_EQ(terminal.differencesFrom(c.after), "") << "case " << c.name;
+  }
+  // One step of the gauge is one cell: its place, its colours and its character.
+  EXPECT_EQ(renderChanges(testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12),
+                          ColourMode::ansi16, kRows, kColumns),
+            "\x1b[10;16H\x1b[95;40m\xE2\x96\x93");
+  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), ColourMode::ansi16,
+                          kRows, kColumns),
+            "");
+}
+
+// The display as the console drives it, its bytes fed to an emulated terminal.
+struct DisplayOnTerminal {
+  explicit DisplayOnTerminal(DisplayChoice choice = {true, true, ColourMode::ansi16, false})
+      : display(sink, window, choice, &guard) {
+    terminal.feed(kShellScreen);
+  }
+  void show() {
+    terminal.feed(sink.text);
+    written += sink.text;
+    sink.text.clear();
+  }
+  StringSink sink;
+  FakeWindow window;
+  RecordingGuard guard;
+  TerminalDisplay display;
+  EmulatedTerminal terminal;
+  std::string written;
+};
+
+TEST(TerminalDisplay, RunPageIsTheAlternateScreenAndTheNormalScreenComesBack) {
+  DisplayOnTerminal t;
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console(t.display, keyboard, clock);
+  const std::string shellScreen = t.terminal.screenText();
+
+  showRunPage(console);
+  t.show();
+  EXPECT_TRUE(t.terminal.alternateScreen());
+  EXPECT_FALSE(t.terminal.cursorVisible());
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
+
+  drawAnalysisWindow(console);
+  t.show();
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
+  EXPECT_EQ(t.terminal.rowText(6),
+            "        │                  JX KVSX Analyzer  v1.0" + std::string(20, ' ') + "│");
+
+  showStartPage(console);
+  t.show();
+  EXPECT_FALSE(t.terminal.alternateScreen());
+  EXPECT_EQ(t.terminal.screenText(), shellScreen);
+  EXPECT_EQ(t.terminal.cursorRow(), 3);
+  EXPECT_EQ(t.terminal.cursorColumn(), 6);
+  EXPECT_FALSE(t.terminal.cursorVisible()) << "hidden until the end";
+
+  console.endConsole();
+  t.show();
+  EXPECT_TRUE(t.terminal.cursorVisible());
+  EXPECT_EQ(t.terminal.screenText(), shellScreen);
+  EXPECT_EQ(t.terminal.cursorRow(), 3);
+  EXPECT_EQ(t.terminal.cursorColumn(), 6);
+  // The shell's next output is in the terminal's own colours.
+  t.terminal.feed("x");
+  EXPECT_EQ(t.terminal.foreground(3, 6), kDefaultColour);
+  EXPECT_EQ(t.terminal.background(3, 6), kDefaultColour);
+  EXPECT_EQ(t.guard.screen, "") << "nothing left to undo";
+}
+
+TEST(TerminalDisplay, StartPageTextAtTheTerminalsCursorInItsColours) {
+  struct Case {
+    const char* name;
+    bool setColours;
+    int foreground;
+    int background;
+  };
+  const Case cases[] = {
+      {"never set: the terminal's defaults", false, kDefaultColour, kDefaultColour},
+      {"yellow on blue", true, 14, 1},
+  };
+  for (const Case& c : cases) {
+    DisplayOnTerminal t;
+    testing::ScriptedKeyboard keyboard;
+    testing::FakeClock clock;
+    TextConsole console(t.display, keyboard, clock);
+    showRunPage(console);
+    if (c.setColours) console.setColours(14, 1);
+    showStartPage(console);
+    console.writeText("Error \xB2");
+    console.endLine();
+    console.endConsole();
+    t.show();
+    EXPECT_EQ(t.terminal.rowText(3), "bbs$ Error ▓") << "case " << c.name;
+    for (int column = 6; column <= 12; ++column) {
+      EXPECT_EQ(t.terminal.foreground(3, column), c.foreground) << "case " << c.name;
+      EXPECT_EQ(t.terminal.background(3, column), c.background) << "case " << c.name;
+    }
+    EXPECT_EQ(t.terminal.cursorRow(), 4) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorColumn(), 1) << "case " << c.name;
+    t.terminal.feed("x");
+    EXPECT_EQ(t.terminal.foreground(4, 1), kDefaultColour) << "case " << c.name;
+    EXPECT_EQ(t.terminal.background(4, 1), kDefaultColour) << "case " << c.name;
+  }
+}
+
+TEST(TerminalDisplay, LongStartPageTextIsWrappedByTheTerminal) {
+  DisplayOnTerminal t;
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console(t.display, keyboard, clock);
+  console.writeText(std::string(80, 'a'));
+  console.endLine();
+  t.show();
+  EXPECT_EQ(t.written, "\x1b[0m" + std::string(80, 'a') + "\r\n");
+  EXPECT_EQ(t.terminal.rowText(3), "bbs$ " + std::string(75, 'a'));
+  EXPECT_EQ(t.terminal.rowText(4), "aaaaa");
+  EXPECT_EQ(t.terminal.cursorRow(), 5);
+}
+
+TEST(TerminalDisplay, ResizeRedrawsTheShownRunPage) {
+  DisplayOnTerminal t;
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console(t.display, keyboard, clock);
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  t.show();
+
+  // While the run waits.
+  t.window.resize(TerminalSize{24, 60});
+  t.terminal.resize(24, 60);
+  t.terminal.feed("\x1b[0m\x1b[2J");
+  console.refreshDisplay();
+  t.show();
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
+  EXPECT_EQ(t.terminal.rowText(6), "        │                  JX KVSX Analyzer  v1.0");
+
+  // While it draws.
+  t.window.resize(TerminalSize{25, 80});
+  t.terminal.resize(25, 80);
+  t.terminal.feed("\x1b[0m\x1b[2J");
+  console.moveCursor(20, 1);
+  console.writeText("x");
+  t.show();
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
+  EXPECT_EQ(t.terminal.rowText(6),
+            "        │                  JX KVSX Analyzer  v1.0" + std::string(20, ' ') + "│");
+}
+
+TEST(TerminalDisplay, SignalRestoreGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    bool leaveRunPage;
+  };
+  const Case cases[] = {{"on the run page", false}, {"after the trap's message", true}};
+  for (const Case& c : cases) {
+    DisplayOnTerminal t;
+    testing::ScriptedKeyboard keyboard;
+    testing::FakeClock clock;
+    TextConsole console(t.display, keyboard, clock);
+    const std::string shellScreen = t.terminal.screenText();
+    showRunPage(console);
+    drawAnalysisWindow(console);
+    if (c.leaveRunPage) showStartPage(console);
+    t.show();
+    // A signal may strike in the middle of a sequence.
+    t.terminal.feed("\x1b[38;2;1");
+    t.terminal.feed(t.guard.screen);
+    EXPECT_FALSE(t.terminal.alternateScreen()) << "case " << c.name;
+    EXPECT_TRUE(t.terminal.cursorVisible()) << "case " << c.name;
+    EXPECT_EQ(t.terminal.screenText(), shellScreen) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorRow(), 3) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorColumn(), 6) << "case " << c.name;
+    t.terminal.feed("x");
+    EXPECT_EQ(t.terminal.foreground(3, 6), kDefaultColour) << "case " << c.name;
+  }
+}
+
+TEST(TerminalDisplay, WithoutARunPageOnlyTextAndLineEnds) {
+  DisplayOnTerminal t(DisplayChoice{true, false, ColourMode::ansi16, false});
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console(t.display, keyboard, clock);
+  EXPECT_FALSE(t.display.hasRunPage());
+  try {
+    showRunPage(console);
+    ADD_FAILURE() << "showRunPage succeeded";
+  } catch (const std::exception&) {
+  }
+  console.setColours(14, 1);
+  console.writeText("Error \xB2");
+  console.endLine();
+  console.endConsole();
+  t.show();
+  EXPECT_EQ(t.written, "Error \xE2\x96\x93\r\n");
+  EXPECT_EQ(t.guard.screen, "");
+}
+
+TEST(TerminalDisplay, DestroyedBeforeTheEndGivesTheTerminalBack) {
+  FakeWindow window;
+  StringSink sink;
+  EmulatedTerminal terminal;
+  terminal.feed(kShellScreen);
+  const std::string shellScreen = terminal.screenText();
+  {
+    TerminalDisplay display(sink, window, DisplayChoice{true, true, ColourMode::ansi16, false});
+    display.showPage(1, testing::welcomeRunPage());
+  }
+  terminal.feed(sink.text);
+  EXPECT_FALSE(terminal.alternateScreen());
+  EXPECT_TRUE(terminal.cursorVisible());
+  EXPECT_EQ(terminal.screenText(), shellScreen);
+}
+
+}  // namespace
+}  // namespace jxkvsx

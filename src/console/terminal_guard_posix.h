@@ -1,0 +1,23 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace jxkvsx {
+
+// Where the owners of the terminal leave what would give it back at once, for a signal that
+// ends the program between two of their calls. Each owner replaces its own part whenever what
+// it changed on the terminal changes; "" or null means nothing is left to undo.
+class TerminalGuard {
+ public:
+  virtual ~TerminalGuard() = default;
+  // Bytes for standard output that undo what the display changed (screen, cursor, colours).
+  virtual void setScreenRestore(std::string_view bytes) = 0;
+  // Bytes for standard output that undo what the speaker changed (the bell's pitch).
+  virtual void setBellRestore(std::string_view bytes) = 0;
+  // The mode to put back on terminal `fd` (the keyboard's), copied; null when it needs none.
+  virtual void setKeyboardRestore(int fd, const termios* mode) = 0;
+};
+
+}  // namespace jxkvsx

@@ -1,0 +1,149 @@
+#include "driver/signals_posix.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+
+namespace jxkvsx {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
+// in the program: the bytes and the terminal mode that give the terminal back, and the note of
+// a resize. The restore parts are written only by SignalGuard with the ending signals blocked
+// and read only by their handler, so the handler never sees them half-written; the resize note
+// is a lock-free atomic shared by its handler and PosixTerminalWindow.
+struct RestorePart {
+  char bytes[64];
+  std::size_t length;
+};
+
+struct HandlerState {
+  RestorePart screen;
+  RestorePart bell;
+  termios keyboardMode;
+  int keyboardFd;
+};
+
+HandlerState handlerState{{{}, 0}, {{}, 0}, {}, -1};
+std::atomic<bool> windowResized{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kEndingSignals) sigaddset(&set, number);
+  return set;
+}
+
+// Runs `change` with the ending signals blocked, and the mask as it was afterwards (so that
+// signals held back by SignalInterruptions stay held back).
+template <typename Change>
+void withEndingSignalsBlocked(Change change) {
+  const sigset_t block = endingSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &block, &previous);
+  change();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void copyPart(RestorePart& part, std::string_view bytes) {
+  part.length = std::min(bytes.size(), sizeof part.bytes);
+  std::copy_n(bytes.data(), part.length, part.bytes);
+}
+
+// Only async-signal-safe calls below.
+void writePart(const RestorePart& part) {
+  std::size_t done = 0;
+  while (done < part.length) {
+    const ssize_t written = ::write(STDOUT_FILENO, part.bytes + done, part.length - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+extern "C" void endOnSignal(int number) {
+  writePart(handlerState.screen);
+  writePart(handlerState.bell);
+  if (handlerState.keyboardFd >= 0) {
+    tcsetattr(handlerState.keyboardFd, TCSANOW, &handlerState.keyboardMode);
+    tcflush(handlerState.keyboardFd, TCIFLUSH);
+  }
+  // Blocked while this handler runs, the signal raised again acts when it returns.
+  signal(number, SIG_DFL);
+  raise(number);
+}
+
+extern "C" void noteResize(int) {
+  windowResized.store(true);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  struct sigaction ending {};
+  ending.sa_handler = endOnSignal;
+  ending.sa_mask = endingSignals();
+  for (int number : kEndingSignals) {
+    struct sigaction previous {};
+    sigaction(number, nullptr, &previous);
+    // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(number, &ending, nullptr);
+  }
+  struct sigaction resize {};
+  resize.sa_handler = noteResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
+
+void SignalGuard::setScreenRestore(std::string_view bytes) {
+  withEndingSignalsBlocked([&] { copyPart(handlerState.screen, bytes); });
+}
+
+void SignalGuard::setBellRestore(std::string_view bytes) {
+  withEndingSignalsBlocked([&] { copyPart(handlerState.bell, bytes); });
+}
+
+void SignalGuard::setKeyboardRestore(int fd, const termios* mode) {
+  withEndingSignalsBlocked([&] {
+    if (mode != nullptr) handlerState.keyboardMode = *mode;
+    handlerState.keyboardFd = mode != nullptr ? fd : -1;
+  });
+}
+
+void SignalInterruptions::holdBack() {
+  const sigset_t block = endingSignals();
+  pthread_sigmask(SIG_BLOCK, &block, nullptr);
+}
+
+void SignalInterruptions::letThrough() {
+  const sigset_t block = endingSignals();
+  pthread_sigmask(SIG_UNBLOCK, &block, nullptr);
+}
+
+TerminalSize PosixTerminalWindow::size() {
+  winsize window{};
+  if (ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
+    return TerminalSize{};
+  }
+  return TerminalSize{window.ws_row, window.ws_col};
+}
+
+bool PosixTerminalWindow::takeResize() {
+  return windowResized.exchange(false);
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+#include "console/terminal_display.h"
+#include "console/terminal_guard_posix.h"
+#include "driver/interruptions.h"
+
+namespace jxkvsx {
+
+// Installs the program's signal handlers; main calls it once. SIGINT, SIGTERM and SIGHUP give
+// the terminal back, as the guard below was last told, and then end the program as the signal
+// would have (its default action, so the status is 128 + its number); one that the program was
+// started with ignored stays ignored. SIGWINCH is noted for the terminal window.
+void installSignalHandlers();
+
+// The guard whose word the handlers act on. Each part is copied (a long one cut to fit) with the
+// ending signals blocked, so that a handler never sees a part half-written.
+class SignalGuard : public TerminalGuard {
+ public:
+  // Written to standard output.
+  void setScreenRestore(std::string_view bytes) override;
+  // Written to standard output after the screen's part.
+  void setBellRestore(std::string_view bytes) override;
+  // Put back on `fd`, whose unread input is then discarded.
+  void setKeyboardRestore(int fd, const termios* mode) override;
+};
+
+// Holds back SIGINT, SIGTERM and SIGHUP by blocking them, and lets them through by unblocking.
+class SignalInterruptions : public Interruptions {
+ public:
+  void holdBack() override;
+  void letThrough() override;
+};
+
+// The window of the terminal on `fd` (standard output): its size from the terminal, 25 x 80 when
+// the terminal does not tell; a resize as SIGWINCH reported it.
+class PosixTerminalWindow : public TerminalWindow {
+ public:
+  explicit PosixTerminalWindow(int fd) : fd_(fd) {}
+  TerminalSize size() override;
+  bool takeResize() override;
+
+ private:
+  int fd_;
+};
+
+}  // namespace jxkvsx

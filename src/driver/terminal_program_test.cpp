@@ -1,0 +1,275 @@
+// The real program on a pseudo-terminal, as an operator runs it, its output drawn on an
+// emulated terminal and checked at chosen points of that output.
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/screens.h"
+#include "testing/process.h"
+#include "testing/run_pages.h"
+#include "testing/terminal_session.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::EmulatedTerminal;
+using testing::SessionOptions;
+using testing::TemporaryDirectory;
+using testing::TerminalSession;
+
+// The operator's screen before the run: an earlier command, and the command that starts it.
+constexpr const char* kScreenBefore = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ jxkvsx\r\n";
+constexpr int kRowAfterCommand = 4;
+
+std::string sampleFile(const char* name) {
+  std::ifstream file(std::filesystem::path(JXKVSX_SOURCE_DIR) / "examples" / name,
+                     std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The operator's screen as it was before the run, for comparing after it.
+std::string screenBefore(int rows, int columns) {
+  EmulatedTerminal terminal(rows, columns);
+  terminal.feed(kScreenBefore);
+  return terminal.screenText();
+}
+
+bool welcomeDrawn(const EmulatedTerminal& t) {
+  return t.rowText(21) == std::string(17, ' ') + std::string(kWelcomeNotice);
+}
+
+bool windowDrawn(const EmulatedTerminal& t) {
+  return t.rowText(8).find("Gathering data") != std::string::npos;
+}
+
+// The 50th step is the last thing drawn before the run page is cleared.
+bool gaugeFull(const EmulatedTerminal& t) {
+  return t.cellText(10, 64) == "\u2593";
+}
+
+void expectTerminalGivenBack(TerminalSession& session, int rows, int columns,
+                             const std::string& name) {
+  const EmulatedTerminal& t = session.screen();
+  EXPECT_FALSE(t.alternateScreen()) << "case " << name;
+  EXPECT_TRUE(t.cursorVisible()) << "case " << name;
+  EXPECT_EQ(t.screenText(), screenBefore(rows, columns)) << "case " << name;
+  EXPECT_EQ(t.cursorRow(), kRowAfterCommand) << "case " << name;
+  EXPECT_EQ(t.cursorColumn(), 1) << "case " << name;
+  EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag) << "case " << name;
+  EXPECT_NE(session.modeAtEnd().c_lflag & ECHO, 0u) << "case " << name;
+  EXPECT_NE(session.modeAtEnd().c_lflag & ICANON, 0u) << "case " << name;
+  EXPECT_EQ(session.unreadAtEnd(), 0) << "case " << name;
+}
+
+TEST(TerminalProgram, SampleRunShowsEveryScreenAndGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int rows;
+  };
+  const Case cases[] = {{"80 x 25", 25}, {"80 x 24", 24}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+    dir.write("activity.log", sampleFile("activity.log"));
+    SessionOptions options;
+    options.rows = c.rows;
+    options.screenBefore = kScreenBefore;
+    TerminalSession session(dir.path(), options);
+    EmulatedTerminal& t = session.screen();
+
+    ASSERT_TRUE(session.feedUntil(welcomeDrawn)) << "case " << c.name;
+    EXPECT_TRUE(t.alternateScreen()) << "case " << c.name;
+    EXPECT_FALSE(t.cursorVisible()) << "case " << c.name;
+    EXPECT_EQ(t.rowText(5), std::string(21, ' ') + "Welcome to Kelvarionstatix? Analyzer")
+        << "case " << c.name;
+    EXPECT_EQ(t.differencesFrom(testing::welcomeRunPage()), "") << "case " << c.name;
+
+    ASSERT_TRUE(session.feedUntil(windowDrawn)) << "case " << c.name;
+    EXPECT_EQ(t.differencesFrom(testing::analysisWindowRunPage()), "") << "case " << c.name;
+
+    ASSERT_TRUE(session.feedUntil(gaugeFull)) << "case " << c.name;
+    EXPECT_EQ(t.rowText(8),
+              "        │" + std::string(26, ' ') + "Progress" + std::string(26, ' ') + "│")
+        << "case " << c.name;
+    EXPECT_EQ(t.differencesFrom(testing::gaugeRunPage(300, 301)), "") << "case " << c.name;
+
+    EXPECT_EQ(session.finish(), 0) << "case " << c.name;
+    expectTerminalGivenBack(session, c.rows, 80, c.name);
+    EXPECT_EQ(t.bells(), 0) << "case " << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "BULLETIN.BBS")) << "case " << c.name;
+  }
+}
+
+TEST(TerminalProgram, GaugeOfA302LineLogIsFullBeforeTheClear) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+  // The sample log's first 302 lines: a line total of 300, every step drawn.
+  const std::string sample = sampleFile("activity.log");
+  std::size_t end = 0;
+  for (int line = 0; line < 302; ++line) end = sample.find("\r\n", end) + 2;
+  dir.write("activity.log", sample.substr(0, end));
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  TerminalSession session(dir.path(), options);
+  ASSERT_TRUE(session.feedUntil(gaugeFull));
+  const EmulatedTerminal& t = session.screen();
+  for (int column : {15, 38, 39, 62, 63, 64}) {
+    EXPECT_EQ(t.foreground(12, column), 7) << "label column " << column << " lit";
+    EXPECT_EQ(t.background(12, column), 1) << "label column " << column;
+  }
+  EXPECT_EQ(t.differencesFrom(testing::gaugeRunPage(300, 301)), "");
+  EXPECT_EQ(session.finish(), 0);
+  expectTerminalGivenBack(session, 25, 80, "302 lines");
+}
+
+TEST(TerminalProgram, MissingLogIsToldOnTheNormalScreenInTheCaptionsColours) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", "NOLOG.TXT\r\nREPORT.BBS\r\n");
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  TerminalSession session(dir.path(), options);
+  EXPECT_EQ(session.finish(), 0);
+  EmulatedTerminal& t = session.screen();
+  EXPECT_TRUE(t.everAlternateScreen());
+  EXPECT_FALSE(t.alternateScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  const std::string message = "A file(s) specified in JXKVSX.CFG does not exist... aborting...";
+  std::string expected = screenBefore(25, 80);
+  expected.replace(expected.find("\n\n\n") + 1, 0, message);
+  EXPECT_EQ(t.screenText(), expected);
+  for (int column = 1; column <= static_cast<int>(message.size()); ++column) {
+    EXPECT_EQ(t.foreground(kRowAfterCommand, column), 14) << "column " << column;
+    EXPECT_EQ(t.background(kRowAfterCommand, column), 1) << "column " << column;
+  }
+  EXPECT_EQ(t.cursorRow(), kRowAfterCommand + 1);
+  EXPECT_EQ(t.cursorColumn(), 1);
+  EXPECT_EQ(t.bells(), 1);
+  // The shell's prompt that follows is not coloured.
+  t.feed("bbs$ ");
+  EXPECT_EQ(t.foreground(kRowAfterCommand + 1, 1), testing::kDefaultColour);
+  EXPECT_EQ(t.background(kRowAfterCommand + 1, 1), testing::kDefaultColour);
+  EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag);
+}
+
+TEST(TerminalProgram, TerminalWithoutAnAlternateScreenIsError5) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> term;
+  };
+  const Case cases[] = {{"dumb", "dumb"}, {"unset", std::nullopt}, {"unknown", "unknown"}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+    dir.write("activity.log", sampleFile("activity.log"));
+    SessionOptions options;
+    options.term = c.term;
+    options.screenBefore = kScreenBefore;
+    TerminalSession session(dir.path(), options);
+    EXPECT_EQ(session.finish(), 0) << "case " << c.name;
+    const EmulatedTerminal& t = session.screen();
+    EXPECT_EQ(t.rowText(kRowAfterCommand), "Unspecified error has occurred.... Error  5")
+        << "case " << c.name;
+    EXPECT_EQ(t.rowText(kRowAfterCommand + 1),
+              "Please check the location of all files, and whether the drive is ready.")
+        << "case " << c.name;
+    EXPECT_FALSE(t.everAlternateScreen()) << "case " << c.name;
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos)
+        << "case " << c.name << ": no control sequence for such a terminal";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "BULLETIN.BBS")) << "case " << c.name;
+  }
+}
+
+TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+    dir.write("activity.log", sampleFile("activity.log"));
+    dir.write("BULLETIN.BBS", "the old report");
+    SessionOptions options;
+    options.screenBefore = kScreenBefore;
+    // The pause lasts until the signal comes.
+    options.clockStands = true;
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.feedUntil(welcomeDrawn)) << "case " << c.name;
+    // Keys typed during the run, which must not reach the shell.
+    session.type("ls\r");
+    if (c.typed) {
+      session.type("\x03");
+    } else {
+      session.sendSignal(c.signal);
+    }
+    EXPECT_EQ(session.finish(), 128 + c.signal) << "case " << c.name;
+    expectTerminalGivenBack(session, 25, 80, c.name);
+    EXPECT_EQ(dir.read("BULLETIN.BBS"), "the old report") << "case " << c.name;
+  }
+}
+
+TEST(TerminalProgram, ResizeInThePauseRedrawsTheRunPage) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+  dir.write("activity.log", sampleFile("activity.log"));
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  options.clockStands = true;
+  TerminalSession session(dir.path(), options);
+  ASSERT_TRUE(session.feedUntil(welcomeDrawn));
+  session.resize(24, 60);
+  EmulatedTerminal& t = session.screen();
+  t.feed("\x1b[0m\x1b[2J");
+  // The redraw ends in the window's last cell, black like the whole welcome page.
+  ASSERT_TRUE(
+      session.feedUntil([](const EmulatedTerminal& s) { return s.background(24, 60) == 0; }));
+  EXPECT_EQ(t.rowText(21), std::string(17, ' ') + std::string(kWelcomeNotice.substr(0, 43)));
+  EXPECT_EQ(t.differencesFrom(testing::welcomeRunPage()), "");
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 128 + SIGINT);
+  EXPECT_FALSE(t.alternateScreen());
+  EXPECT_TRUE(t.cursorVisible());
+}
+
+TEST(TerminalProgram, NotEnoughDataWaitsForAnyKeyOnTheRunPage) {
+  struct Case {
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {{"a letter", "x"}, {"F5", "\x1b[15~"}, {"cursor up", "\x1b[A"}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n");
+    SessionOptions options;
+    options.screenBefore = kScreenBefore;
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.feedUntil([](const EmulatedTerminal& t) {
+      return t.rowText(3) == "versa.";
+    })) << "case "
+        << c.name;
+    const EmulatedTerminal& t = session.screen();
+    EXPECT_TRUE(t.alternateScreen()) << "case " << c.name;
+    EXPECT_EQ(t.rowText(1), "Not enough data was included in the CFG file.  Be sure that for every")
+        << "case " << c.name;
+    EXPECT_EQ(t.foreground(1, 1), 7) << "case " << c.name;
+    EXPECT_EQ(t.background(1, 1), 0) << "case " << c.name;
+    session.type(c.key);
+    EXPECT_EQ(session.finish(), 0) << "case " << c.name;
+    expectTerminalGivenBack(session, 25, 80, c.name);
+  }
+}
+
+}  // namespace
+}  // namespace jxkvsx
