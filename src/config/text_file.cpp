@@ -113,10 +113,10 @@ std::size_t skipLinesPortable(const char* data, std::size_t begin, std::size_t l
 }
 
 #if defined(JXKVSX_X86)
-__attribute__((target("sse2,popcnt,lzcnt"))) std::size_t skipLinesSse2(const char* data,
-                                                                       std::size_t begin,
-                                                                       std::size_t limit,
-                                                                       std::uint64_t& lines) {
+__attribute__((target("sse2,popcnt"))) std::size_t skipLinesSse2(const char* data,
+                                                                 std::size_t begin,
+                                                                 std::size_t limit,
+                                                                 std::uint64_t& lines) {
   const __m128i cr = _mm_set1_epi8(kCr);
   const __m128i lf = _mm_set1_epi8(kLf);
   const __m128i nul = _mm_setzero_si128();
@@ -141,7 +141,7 @@ __attribute__((target("sse2,popcnt,lzcnt"))) std::size_t skipLinesSse2(const cha
   return run.lineStart();
 }
 
-#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt,lzcnt")))
+#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
 
 JXKVSX_AVX2 inline std::uint64_t bitsOf(__m256i lowHits, __m256i highHits) {
   const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(lowHits));
@@ -179,7 +179,7 @@ std::vector<LineSkipper> availableLineSkippers() {
   std::vector<LineSkipper> skippers = {skipLinesPortable};
 #if defined(JXKVSX_X86)
   __builtin_cpu_init();
-  const bool counts = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("abm");
+  const bool counts = __builtin_cpu_supports("popcnt");
   if (counts && __builtin_cpu_supports("sse2")) skippers.push_back(skipLinesSse2);
   if (counts && __builtin_cpu_supports("avx2")) skippers.push_back(skipLinesAvx2);
 #endif
@@ -192,7 +192,7 @@ namespace {
 LineSkipper chooseSkipper() {
 #if defined(JXKVSX_X86)
   __builtin_cpu_init();
-  const bool counts = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("abm");
+  const bool counts = __builtin_cpu_supports("popcnt");
   if (counts && __builtin_cpu_supports("avx2")) return skipLinesAvx2;
   if (counts && __builtin_cpu_supports("sse2")) return skipLinesSse2;
 #endif
