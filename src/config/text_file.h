@@ -20,7 +20,7 @@ class TextFile {
   enum class Mode { closed, input, output };
 
   static constexpr std::size_t kWriteBufferSize = 512;
-  static constexpr std::size_t kReadBufferSize = 256 * 1024;
+  static constexpr std::size_t kReadBufferSize = std::size_t{256} * 1024;
   // A line that reaches this many bytes raises error 5.
   static constexpr std::size_t kLineLimit = 32767;
 

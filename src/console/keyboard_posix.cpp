@@ -35,7 +35,7 @@ PosixKeyboard::~PosixKeyboard() {
   if (held_) {
     releaseTerminal();
   } else {
-    endKeyWait();
+    PosixKeyboard::endKeyWait();
   }
 }
 

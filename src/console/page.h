@@ -26,7 +26,7 @@ struct Cell {
 
 // One 25 x 80 text page with its own cursor, a plain value. Rows and columns count from 1.
 struct Page {
-  std::array<Cell, kRows * kColumns> cells{};
+  std::array<Cell, std::size_t{kRows} * kColumns> cells{};
   int row = 1;
   int column = 1;
 

@@ -101,7 +101,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& out, TerminalWindow& window, const Di
     : out_(out), window_(window), choice_(choice), guard_(guard), size_(window.size()) {}
 
 TerminalDisplay::~TerminalDisplay() {
-  if (!ended_) end();
+  if (!ended_) TerminalDisplay::end();
 }
 
 void TerminalDisplay::showPage(int page, const Page& contents) {

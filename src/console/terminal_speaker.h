@@ -15,7 +15,7 @@ class TerminalSpeaker : public Speaker {
   TerminalSpeaker(ByteSink& out, bool linuxConsole, TerminalGuard* guard = nullptr)
       : out_(out), linuxConsole_(linuxConsole), guard_(guard) {}
   // Sets the bell back if it was changed.
-  ~TerminalSpeaker() override { stopTone(); }
+  ~TerminalSpeaker() override { TerminalSpeaker::stopTone(); }
   TerminalSpeaker(const TerminalSpeaker&) = delete;
   TerminalSpeaker& operator=(const TerminalSpeaker&) = delete;
 

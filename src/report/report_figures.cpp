@@ -69,9 +69,13 @@ Extended timesHundred(Extended value) {
   const std::uint64_t lowProduct = (value.significand & kLowMask) * 100;
   const std::uint64_t high = (value.significand >> 32) * 100 + (lowProduct >> 32);
   const std::uint64_t low = lowProduct & kLowMask;
-  const int dropped = std::bit_width(high) - 32;  // 6 or 7 bits fall off the bottom
+  // The significand is normalised (top bit set), so `high` has 38 or 39 bits and 6 or 7 bits
+  // fall off the bottom.
+  const int dropped = std::bit_width(high) - 32;
+  // NOLINTBEGIN(clang-analyzer-core.UndefinedBinaryOperatorResult): `dropped` is 6 or 7.
   const std::uint64_t droppedMask = (std::uint64_t{1} << dropped) - 1;
   const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  // NOLINTEND(clang-analyzer-core.UndefinedBinaryOperatorResult)
   Extended result{(high << (32 - dropped)) | (low >> dropped), value.exponent + dropped};
   const std::uint64_t rest = low & droppedMask;
   roundHalfEven(result, rest > half, rest == half);

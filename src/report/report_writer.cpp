@@ -25,7 +25,13 @@ constexpr char kSingleHorizontal = '\xC4';
 constexpr std::string_view kTitle = "J X   Kelvarionstatix  v1.0";
 constexpr std::size_t kSearchLabelColumns = 25;
 
-enum class Figure { none, percentOfLogons, perLogon, percentOfFiles, percentOfMessages };
+enum class Figure : std::uint8_t {
+  none,
+  percentOfLogons,
+  perLogon,
+  percentOfFiles,
+  percentOfMessages
+};
 
 struct ReportRow {
   std::string_view label;

@@ -82,6 +82,8 @@ EventCounters chosenCounts() {
 // The header, the empty line and the four groups of chosenCounts(), each with its empty line.
 std::vector<std::string> expectedBody() {
   std::vector<std::string> lines = expectedHeader();
+  // Each row is its label and its figures, written as two literals.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const std::vector<std::string> rows = {
       "",
       "@0F@  Remote logons            "
@@ -127,16 +129,21 @@ std::vector<std::string> expectedBody() {
       " 1       ( 14 % message-related activity)",
       "",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   lines.insert(lines.end(), rows.begin(), rows.end());
   return lines;
 }
 
-const std::string kSearchRows[] = {
-    "@09@  Game door" + times(16, ' ') + " 3       ( .07  per logon)",
-    "  ABCDEFGHIJKLMNOPQRSTUVW" + times(2, ' ') + " 0       ( 0  per logon)",
-    "  X" + times(24, ' ') + " 32767   ( 819.17  per logon)",
-};
-const std::string kClosingRule = "@1F@" + times(79, '\xC4') + "@0F@";
+std::vector<std::string> searchRows() {
+  return {
+      "@09@  Game door" + times(16, ' ') + " 3       ( .07  per logon)",
+      "  ABCDEFGHIJKLMNOPQRSTUVW" + times(2, ' ') + " 0       ( 0  per logon)",
+      "  X" + times(24, ' ') + " 32767   ( 819.17  per logon)",
+  };
+}
+std::string closingRule() {
+  return "@1F@" + times(79, '\xC4') + "@0F@";
+}
 
 std::array<UserSearch, kUserSearches> searchesLabelled(const std::string& first,
                                                        const std::string& second,
@@ -152,7 +159,9 @@ std::array<UserSearch, kUserSearches> searchesLabelled(const std::string& first,
   return searches;
 }
 
-const auto kThreeSearches = searchesLabelled("Game door", "ABCDEFGHIJKLMNOPQRSTUVW", "X");
+std::array<UserSearch, kUserSearches> threeSearches() {
+  return searchesLabelled("Game door", "ABCDEFGHIJKLMNOPQRSTUVW", "X");
+}
 
 // Writes a report into an in-memory file system; a RunError is kept, and the file is then
 // closed as the end of a run would close it.
@@ -189,11 +198,11 @@ TEST(ReportWriter, NoticeIsSeventyPlainCharacters) {
 }
 
 TEST(ReportWriter, WholeReportWithThreeSearches) {
-  const Written written = writeWith(chosenCounts(), kThreeSearches, 3);
+  const Written written = writeWith(chosenCounts(), threeSearches(), 3);
   ASSERT_EQ(written.error, 0);
   std::vector<std::string> expected = expectedBody();
-  for (const std::string& row : kSearchRows) expected.push_back(row);
-  expected.insert(expected.end(), {"", kClosingRule, ""});
+  for (const std::string& row : searchRows()) expected.push_back(row);
+  expected.insert(expected.end(), {"", closingRule(), ""});
   ASSERT_EQ(expected.size(), 38u);
   EXPECT_EQ(written.bytes, joinLines(expected));
   EXPECT_EQ(splitLines(written.bytes), expected) << "line by line";
@@ -225,18 +234,18 @@ TEST(ReportWriter, SearchRowsStopAtTheFirstMissingLabel) {
     std::vector<std::string> tail;  // the lines after row 19's empty line
   };
   const Case cases[] = {
-      {"none defined", kThreeSearches, 0, {}},
-      {"only the first", searchesLabelled("Game door", "", ""), 1, {kSearchRows[0]}},
-      {"first two defined", kThreeSearches, 2, {kSearchRows[0], kSearchRows[1]}},
+      {"none defined", threeSearches(), 0, {}},
+      {"only the first", searchesLabelled("Game door", "", ""), 1, {searchRows()[0]}},
+      {"first two defined", threeSearches(), 2, {searchRows()[0], searchRows()[1]}},
       {"second label empty before a labelled third",
        searchesLabelled("Game door", "", "X"),
        3,
-       {kSearchRows[0]}},
+       {searchRows()[0]}},
       {"first label empty", searchesLabelled("", "ABCDEFGHIJKLMNOPQRSTUVW", "X"), 3, {}},
       {"all three",
-       kThreeSearches,
+       threeSearches(),
        3,
-       {kSearchRows[0], kSearchRows[1], kSearchRows[2], "", kClosingRule, ""}},
+       {searchRows()[0], searchRows()[1], searchRows()[2], "", closingRule(), ""}},
   };
   for (const Case& c : cases) {
     const Written written = writeWith(chosenCounts(), c.searches, c.defined);
@@ -325,7 +334,7 @@ TEST(ReportWriter, ZeroTotalEndsTheFileAfterTheOpeningBracket) {
   for (const Case& c : cases) {
     EventCounters counters = chosenCounts();
     for (EventId id : c.zeroed) counters[id] = 0;
-    const Written written = writeWith(counters, kThreeSearches, 3);
+    const Written written = writeWith(counters, threeSearches(), 3);
     EXPECT_EQ(written.error, c.error) << "case " << c.name;
     std::vector<std::string> before = expectedBody();
     before.resize(c.completeLines);
@@ -376,7 +385,7 @@ TEST(ReportWriter, NeverReplacesAnInput) {
   TextFile file(files);
   FakeClock clock;
   try {
-    writeReport(file, kReportPath, kThreeSearches, 3, chosenCounts(), clock,
+    writeReport(file, kReportPath, threeSearches(), 3, chosenCounts(), clock,
                 std::span(&log.identity, 1));
     ADD_FAILURE() << "the log was replaced";
   } catch (const RunError& error) {

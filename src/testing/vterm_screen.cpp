@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "console/code_page_437.h"
@@ -164,10 +165,11 @@ std::string EmulatedTerminal::differencesFrom(const Page& page) const {
         continue;
       }
       if (++count > 5) return differences + "...\n";
-      differences += "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows \"" +
-                     shown + "\" " + std::to_string(fg) + " on " + std::to_string(bg) +
-                     ", page has \"" + expected + "\" " + std::to_string(cell.colours.foreground) +
-                     " on " + std::to_string(cell.colours.background) + "\n";
+      std::ostringstream line;
+      line << "row " << r << " column " << c << ": shows \"" << shown << "\" " << fg << " on " << bg
+           << ", page has \"" << expected << "\" " << cell.colours.foreground << " on "
+           << cell.colours.background << "\n";
+      differences += line.str();
     }
   }
   return differences;

@@ -212,12 +212,16 @@ std::string renderHtml(const DisplayScreen& screen, std::string_view title) {
       "pre { display: inline-block; margin: 0; padding: 0; font-size: 16px; line-height: normal;\n"
       "  font-family: \"DejaVu Sans Mono\", \"Cascadia Mono\", Consolas, \"Lucida Console\",\n"
       "    \"Liberation Mono\", Menlo, monospace;\n"
-      "  color: " +
-      cssColour(kVgaPalette[7]) + "; background: " + cssColour(kVgaPalette[0]) + "; }\n";
+      "  color: ";
+  html += cssColour(kVgaPalette[7]);
+  html += "; background: ";
+  html += cssColour(kVgaPalette[0]);
+  html += "; }\n";
   for (int colour = 0; colour < 16; ++colour) {
     const std::string value = cssColour(kVgaPalette[colour]);
-    html += ".f" + std::to_string(colour) + " { color: " + value + "; } .b" +
-            std::to_string(colour) + " { background: " + value + "; }\n";
+    const std::string number = std::to_string(colour);
+    html.append(".f").append(number).append(" { color: ").append(value);
+    html.append("; } .b").append(number).append(" { background: ").append(value).append("; }\n");
   }
   html +=
       "</style>\n"
@@ -232,8 +236,8 @@ std::string renderHtml(const DisplayScreen& screen, std::string_view title) {
     for (std::size_t i = 0; i < row.size();) {
       std::size_t end = i;
       while (end < row.size() && sameColours(row[end], row[i])) ++end;
-      html += "<span class=\"f" + std::to_string(row[i].foreground) + " b" +
-              std::to_string(row[i].background) + "\">";
+      html.append("<span class=\"f").append(std::to_string(row[i].foreground));
+      html.append(" b").append(std::to_string(row[i].background)).append("\">");
       for (; i < end; ++i) appendHtmlEscaped(html, kCodePage437Utf8[row[i].glyph]);
       html += "</span>";
     }

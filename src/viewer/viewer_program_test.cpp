@@ -91,7 +91,9 @@ ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal =
   return run;
 }
 
-const std::string kSample = std::string(JXKVSX_SOURCE_DIR) + "/examples/expected-report.bbs";
+std::string samplePath() {
+  return std::string(JXKVSX_SOURCE_DIR) + "/examples/expected-report.bbs";
+}
 
 TEST(ViewerProgram, FailuresExitNonZeroWithAMessage) {
   TemporaryDirectory dir;
@@ -118,14 +120,14 @@ TEST(ViewerProgram, FailuresExitNonZeroWithAMessage) {
        1,
        "jxkvsx-view: " + dir.path().string() + ": Is a directory\n"},
       {"unknown option",
-       {"--colour", kSample},
+       {"--colour", samplePath()},
        2,
        "jxkvsx-view: unknown option '--colour'\n" + tryHelp},
       {"no file", {}, 2, "jxkvsx-view: missing file operand\n" + tryHelp},
       {"two files",
-       {kSample, kSample},
+       {samplePath(), samplePath()},
        2,
-       "jxkvsx-view: extra operand '" + kSample + "'\n" + tryHelp},
+       "jxkvsx-view: extra operand '" + samplePath() + "'\n" + tryHelp},
   };
   if (!rootReadsAnyway) {
     cases.push_back(
@@ -151,7 +153,7 @@ TEST(ViewerProgram, HelpAndVersion) {
 }
 
 TEST(ViewerProgram, PipeGetsPlainTextAndHtmlItsPage) {
-  const ViewerRun plain = runViewer({kSample}, false, "truecolor");
+  const ViewerRun plain = runViewer({samplePath()}, false, "truecolor");
   EXPECT_EQ(plain.exitStatus, 0);
   EXPECT_EQ(plain.standardOutput.find('\x1b'), std::string::npos);
   EXPECT_EQ(plain.standardOutput.find('@'), std::string::npos);
@@ -162,7 +164,7 @@ TEST(ViewerProgram, PipeGetsPlainTextAndHtmlItsPage) {
                        std::ios::binary);
   std::ostringstream page;
   page << golden.rdbuf();
-  const ViewerRun html = runViewer({"--html", kSample}, true);
+  const ViewerRun html = runViewer({"--html", samplePath()}, true);
   EXPECT_EQ(html.exitStatus, 0);
   // The pseudo-terminal turns each LF into CR LF on the way out.
   std::string expected;
@@ -180,7 +182,7 @@ TEST(ViewerProgram, TerminalGetsColours) {
       {"24bit", "\x1b[38;2;255;255;255;48;2;0;0;170m\u2554"},
   };
   for (const Case& c : cases) {
-    const ViewerRun run = runViewer({kSample}, true, c.colorterm);
+    const ViewerRun run = runViewer({samplePath()}, true, c.colorterm);
     const std::string name = c.colorterm ? c.colorterm : "(unset)";
     EXPECT_EQ(run.exitStatus, 0) << "case " << name;
     EXPECT_EQ(run.standardOutput.rfind(std::string("\x1b[2J\x1b[H") + c.frameColours, 0), 0u)
