@@ -63,13 +63,17 @@ TEST(FaultProgram, ReportOnAFullDiskKeepsTheBuffersThatReachedIt) {
   struct Case {
     const char* name;
     long long fileSizeLimit;
+    bool fileSizeSignalIgnored;
     std::size_t bytesKept;
   };
   const Case cases[] = {
       // The third buffer would pass the limit: the write fails with EFBIG.
-      {"two buffers fit", 1024, 1024},
+      {"two buffers fit, SIGXFSZ ignored by the caller", 1024, true, 1024},
+      // As under a shell's `ulimit -f 1`: the signal must not end the run.
+      {"two buffers fit, SIGXFSZ at its default action", 1024, false, 1024},
       // The second buffer is cut short at the limit.
-      {"a short write", 1000, 1000},
+      {"a short write, SIGXFSZ ignored by the caller", 1000, true, 1000},
+      {"a short write, SIGXFSZ at its default action", 1000, false, 1000},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir;
@@ -77,6 +81,7 @@ TEST(FaultProgram, ReportOnAFullDiskKeepsTheBuffersThatReachedIt) {
     dir.write("BULLETIN.BBS", kOldReport);
     ProcessOptions options;
     options.fileSizeLimit = c.fileSizeLimit;
+    options.fileSizeSignalIgnored = c.fileSizeSignalIgnored;
     const ProcessResult result = runProgram(dir.path(), options);
     ASSERT_FALSE(result.setupRefused) << result.standardError;
     EXPECT_EQ(result.exitStatus, 0) << "case " << c.name;

@@ -110,8 +110,8 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
     }
     if (options.output == ProgramOutput::closed) ::close(1);
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, options.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
     if (options.fileSizeLimit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                          static_cast<rlim_t>(options.fileSizeLimit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) refuseSetup("setrlimit");

@@ -29,9 +29,11 @@ enum class ProgramOutput {
 struct ProcessOptions {
   std::string input;
   ProgramOutput output = ProgramOutput::captured;
-  // A limit on the size of files the child writes (RLIMIT_FSIZE), with SIGXFSZ ignored so that
-  // a write past it fails with EFBIG; none when negative.
+  // A limit on the size of files the child writes (RLIMIT_FSIZE); none when negative.
   long long fileSizeLimit = -1;
+  // Whether the child starts with SIGXFSZ ignored, as some batch runners start their jobs;
+  // otherwise it has the default action, as a shell's `ulimit -f` leaves it.
+  bool fileSizeSignalIgnored = false;
   // A directory below the run's directory that the child sees read-only: bind-mounted onto itself
   // in a mount namespace of its own (a user namespace too when not root). When the host refuses,
   // setupRefused is set.
