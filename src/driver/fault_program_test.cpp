@@ -249,10 +249,18 @@ TEST(FaultProgram, GigabyteLogIsCountedInFlatMemory) {
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(withoutDateAndTime(dir.read("BULLETIN.BBS")), sampleReport());
-  // The log passes through one read buffer; nothing of it is kept.
-  EXPECT_GT(result.peakMemoryKiB, 0);
-  EXPECT_LT(result.peakMemoryKiB, 16 * 1024) << "peak resident memory in KiB";
+  // The log passes through one read buffer; nothing of it is kept. The same run over the sample
+  // log alone is the measure of flat (a sanitizer build needs more memory for either).
+  TemporaryDirectory small;
+  writeSample(small, "BULLETIN.BBS");
+  const ProcessResult baseline = runProgram(small.path());
+  ASSERT_EQ(withoutDateAndTime(small.read("BULLETIN.BBS")), sampleReport());
+  EXPECT_GT(baseline.peakMemoryKiB, 0);
+  EXPECT_LT(result.peakMemoryKiB, baseline.peakMemoryKiB + 4L * 1024)
+      << "peak resident memory in KiB, of a run over the sample log alone "
+      << baseline.peakMemoryKiB;
   ::testing::Test::RecordProperty("peakMemoryKiB", std::to_string(result.peakMemoryKiB));
+  ::testing::Test::RecordProperty("baselinePeakMemoryKiB", std::to_string(baseline.peakMemoryKiB));
   fs::remove(dir.path() / "activity.log");
 }
 
