@@ -65,6 +65,9 @@ int main() {
   ensureStandardDescriptors();
   // A closed pipe on standard output must not end the run; the sinks drop what cannot go out.
   std::signal(SIGPIPE, SIG_IGN);
+  // Nor must a limit on file sizes (`ulimit -f`): a report write past it then fails with EFBIG,
+  // a full disk (error 61) for the trap, instead of the signal killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   jxkvsx::installSignalHandlers();
   const jxkvsx::DisplayChoice choice = jxkvsx::chooseDisplay(
       ::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("COLORTERM"));

@@ -11,6 +11,37 @@ struct ProcessResult {
   std::string standardOutput;
   std::string standardError;
   int exitStatus = -1;  // the exit status, or 128 + the signal that ended it
+  // The child's peak resident memory in KiB, as wait4 reports it.
+  long peakMemoryKiB = 0;
+  // The child could not be set up as asked (a mount refused); it never ran the program, and
+  // standardError says why.
+  bool setupRefused = false;
+};
+
+// What the program's standard output is.
+enum class ProgramOutput {
+  captured,    // a pipe read to its end, into standardOutput
+  closed,      // no descriptor 1 at all
+  brokenPipe,  // a pipe whose read end is already closed, like `jxkvsx | head -c0`
+};
+
+// How to start the program, beyond its directory.
+struct ProcessOptions {
+  std::string input;
+  ProgramOutput output = ProgramOutput::captured;
+  // A limit on the size of files the child writes (RLIMIT_FSIZE); none when negative.
+  long long fileSizeLimit = -1;
+  // Whether the child starts with SIGXFSZ ignored, as some batch runners start their jobs;
+  // otherwise it has the default action, as a shell's `ulimit -f` leaves it.
+  bool fileSizeSignalIgnored = false;
+  // A directory below the run's directory that the child sees read-only: bind-mounted onto itself
+  // in a mount namespace of its own (a user namespace too when not root). When the host refuses,
+  // setupRefused is set.
+  std::string readOnlyDirectory;
+  // Runs on the host's own clock, so that the welcome screen's pause takes its 2 to 3 seconds.
+  // For runs that must start with descriptors free: libfaketime takes the lowest free one when
+  // it starts, and keeps it.
+  bool hostClock = false;
 };
 
 // Where libfaketime is, or "" when it is not installed.
@@ -19,7 +50,9 @@ std::string fakeTimeLibrary();
 // Runs build/jxkvsx in `directory` with `input` on standard input (then end of input). Its
 // clock runs fifty times fast from 5 January 2001 09:07:03 where libfaketime is installed, so
 // that the welcome screen's pause takes a few milliseconds.
+// It starts with SIGPIPE at its default action, as a shell starts it.
 ProcessResult runProgram(const std::filesystem::path& directory, const std::string& input = "");
+ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOptions& options);
 
 // A fresh directory under /tmp with a short name, removed with everything in it at the end.
 class TemporaryDirectory {

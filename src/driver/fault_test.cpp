@@ -1,0 +1,410 @@
+// Whole runs against a file system that fails, changes under the run or holds odd bytes, through
+// the seams: the in-memory file system told to fail, and the console's page model.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/page.h"
+#include "driver/analyzer.h"
+#include "driver/run_error.h"
+#include "testing/fakes.h"
+#include "testing/run_pages.h"
+#include "testing/samples.h"
+
+namespace jxkvsx {
+namespace {
+
+using testing::firstLines;
+using testing::generalMessageText;
+using testing::kMissingFileText;
+using testing::MemoryFileSystem;
+using testing::sampleFile;
+
+constexpr const char* kLog = "/bbs/activity.log";
+constexpr const char* kReport = "/bbs/BULLETIN.BBS";
+constexpr const char* kOldReport = "the old report\r\n";
+constexpr std::uint8_t kGaugeStep = 178;
+
+// A display that keeps the run page as it stood when the scan ended: the last one showing the
+// gauge's "Progress" caption, before the run page is cleared for the report.
+class GaugeWatchingDisplay : public testing::MemoryDisplay {
+ public:
+  void runPageChanged(const Page& contents) override {
+    MemoryDisplay::runPageChanged(contents);
+    if (contents.rowText(8).find("Progress") != std::string::npos) lastGaugePage = contents;
+  }
+  std::optional<Page> lastGaugePage;
+};
+
+struct Outcome {
+  RunSummary summary;
+  std::string startText;  // what reached the operator's screen
+  std::string errors;     // standard error
+  std::optional<Page> gaugeAtScanEnd;
+};
+
+// One run in /bbs of `files`, with the sample's clock: the report's date line is the golden one.
+Outcome runOn(MemoryFileSystem& files) {
+  files.setWorkingDirectory("/bbs");
+  GaugeWatchingDisplay display;
+  testing::ScriptedKeyboard keyboard({}, true);
+  testing::FakeClock clock;
+  testing::RecordingSpeaker speaker;
+  StringSink errors;
+  Platform platform{files, display, keyboard, clock, speaker, errors};
+  Outcome outcome{runAnalyzer(platform), display.startText, errors.text, display.lastGaugePage};
+  return outcome;
+}
+
+// A file system holding the configuration and the log, and an old report to be replaced.
+MemoryFileSystem filesWith(const std::string& config, const std::string& log) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/jxkvsx.cfg", config);
+  files.addFile(kLog, log);
+  files.addFile(kReport, kOldReport);
+  return files;
+}
+
+std::string expectedMessage(int number) {
+  return number == err::fileNotFound ? std::string(kMissingFileText) : generalMessageText(number);
+}
+
+bool logged(const MemoryFileSystem& files, const std::string& entry) {
+  return std::find(files.log.begin(), files.log.end(), entry) != files.log.end();
+}
+
+std::size_t loggedCount(const MemoryFileSystem& files, const std::string& prefix) {
+  return static_cast<std::size_t>(
+      std::count_if(files.log.begin(), files.log.end(),
+                    [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; }));
+}
+
+// Checks the gauge's cells on a run page: `steps` steps drawn from column 15 on, the rest of
+// the track empty, and the labels lit as far as the steps have gone.
+void expectGaugeCells(const Page& page, int steps, const std::string& name) {
+  for (int step = 1; step <= 50; ++step) {
+    const Cell& cell = page.cellAt(10, step + 14);
+    if (step <= steps) {
+      EXPECT_EQ(cell.character, kGaugeStep) << "case " << name << " step " << step;
+      EXPECT_EQ(cell.colours, (Colours{13, 0})) << "case " << name << " step " << step;
+    } else {
+      EXPECT_NE(cell.character, kGaugeStep) << "case " << name << " step " << step;
+    }
+  }
+  struct Label {
+    int column;
+    int litAfterStep;
+  };
+  for (const Label label : {Label{15, 1}, Label{38, 24}, Label{62, 49}}) {
+    const Colours expected = steps >= label.litAfterStep ? Colours{7, 1} : Colours{0, 1};
+    EXPECT_EQ(page.cellAt(12, label.column).colours, expected)
+        << "case " << name << " label at column " << label.column;
+  }
+}
+
+TEST(FaultRun, ReportOnAFullDiskKeepsTheBuffersThatReachedIt) {
+  // The sample's report is 2078 bytes: four whole buffers, and 30 bytes written out at closing.
+  const std::string golden = sampleFile("expected-report.bbs");
+  ASSERT_GT(golden.size(), 4u * 512);
+  ASSERT_LT(golden.size(), 5u * 512);
+  struct Case {
+    const char* name;
+    int hostError;  // 0: a short write of half the bytes
+    int failingWrite;
+    std::size_t bytesKept;
+  };
+  const Case cases[] = {
+      {"no room at all", ENOSPC, 0, 0},
+      {"room for one buffer", ENOSPC, 1, 512},
+      {"room for two buffers", ENOSPC, 2, 1024},
+      {"quota reached after three", EDQUOT, 3, 1536},
+      {"a short write of the third buffer", 0, 2, 1024 + 256},
+      {"the last bytes, written out at closing", ENOSPC, 4, 2048},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    files.failOn(kReport, MemoryFileSystem::Operation::write, c.hostError, c.failingWrite);
+    const Outcome outcome = runOn(files);
+    EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(outcome.summary.state.trap.errorNumber, err::diskFull) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, generalMessageText(61)) << "case " << c.name;
+    EXPECT_FALSE(outcome.summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(outcome.summary.lateError, 0) << "case " << c.name;
+    EXPECT_EQ(outcome.errors, "") << "case " << c.name;
+    EXPECT_EQ(files.contents(kReport), golden.substr(0, c.bytesKept)) << "case " << c.name;
+    // Nothing is written after the failing write, and the report is closed once.
+    EXPECT_EQ(loggedCount(files, std::string("write ") + kReport),
+              static_cast<std::size_t>(c.failingWrite + 1))
+        << "case " << c.name;
+    EXPECT_EQ(loggedCount(files, std::string("close ") + kReport), 1u) << "case " << c.name;
+  }
+}
+
+TEST(FaultRun, UnreadableLog) {
+  // How many reads the count pass makes of the sample log, so that a failure can be put on the
+  // scan pass's first read.
+  int countPassReads = 0;
+  {
+    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    ASSERT_TRUE(runOn(files).summary.reportWritten);
+    const auto firstOpen =
+        std::find(files.log.begin(), files.log.end(), "openRead /bbs/activity.log");
+    const auto secondOpen = std::find(firstOpen + 1, files.log.end(), "openRead /bbs/activity.log");
+    ASSERT_NE(secondOpen, files.log.end());
+    countPassReads = static_cast<int>(std::count(firstOpen, secondOpen, "read /bbs/activity.log"));
+    ASSERT_GE(countPassReads, 1);
+  }
+  struct Case {
+    const char* name;
+    MemoryFileSystem::Operation operation;
+    int hostError;
+    int afterCalls;
+    int error;
+    bool inTheScan;
+  };
+  using Op = MemoryFileSystem::Operation;
+  const Case cases[] = {
+      {"count pass: open refused", Op::openRead, EACCES, 0, err::pathFileAccessError, false},
+      {"count pass: locked by another program", Op::openRead, EAGAIN, 0, err::permissionDenied,
+       false},
+      {"count pass: open meets a bad sector", Op::openRead, EIO, 0, err::deviceIoError, false},
+      {"count pass: read meets a bad sector", Op::read, EIO, 0, err::deviceIoError, false},
+      {"scan pass: open refused", Op::openRead, EACCES, 1, err::pathFileAccessError, true},
+      {"scan pass: read meets a bad sector", Op::read, EIO, countPassReads, err::deviceIoError,
+       true},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    files.failOn(kLog, c.operation, c.hostError, c.afterCalls);
+    const Outcome outcome = runOn(files);
+    EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(outcome.summary.state.trap.errorNumber, c.error) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, expectedMessage(c.error)) << "case " << c.name;
+    EXPECT_FALSE(outcome.summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(files.contents(kReport), kOldReport) << "case " << c.name;
+    EXPECT_EQ(loggedCount(files, "openWrite"), 0u) << "case " << c.name;
+    EXPECT_EQ(outcome.summary.state.linesScanned, 0) << "case " << c.name;
+    // The trap leaves the run page as the failure found it: the window still gathering data,
+    // or the gauge prepared with no step drawn.
+    EXPECT_EQ(outcome.summary.runPage,
+              c.inTheScan ? testing::gaugeRunPage(300, 0) : testing::analysisWindowRunPage())
+        << "case " << c.name;
+  }
+}
+
+TEST(FaultRun, LogChangedBetweenThePasses) {
+  const std::string sample = sampleFile("activity.log");
+  struct Case {
+    const char* name;
+    std::string countedLog;  // the log as the count pass reads it
+    // The change; made when the scan opens the log, or just before for a log that vanishes.
+    std::function<void(MemoryFileSystem&)> change;
+    bool beforeTheScanOpens;
+    int error;
+    int lineTotal;
+    int linesScanned;
+    int stepsDrawn;
+    std::string referenceLog = {};  // a log whose run gives the same report, when one is written
+  };
+  const Case cases[] = {
+      {"vanished", sample, [](MemoryFileSystem& f) { f.remove(kLog); }, true, err::fileNotFound,
+       300, 0, 0, ""},
+      {"shrunk to 150 lines", sample,
+       [&](MemoryFileSystem& f) { f.mutableContents(kLog) = firstLines(sample, 150); }, false, 0,
+       300, 150, 25, firstLines(sample, 151)},
+      {"emptied", sample, [](MemoryFileSystem& f) { f.mutableContents(kLog).clear(); }, false,
+       err::overflow, 300, 0, 0, ""},
+      {"grown from 100 lines to the whole sample", firstLines(sample, 100),
+       [&](MemoryFileSystem& f) { f.mutableContents(kLog) = sample; }, false, 0, 98, 99, 50,
+       firstLines(sample, 100)},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), c.countedLog);
+    files.onRead = [&](const std::string& path, int readCall) {
+      if (path != kLog || readCall != 0) return;
+      const std::size_t opens = loggedCount(files, std::string("openRead ") + kLog);
+      // The count pass's handle keeps the bytes it opened, as an open descriptor does.
+      if (opens == (c.beforeTheScanOpens ? 1u : 2u)) c.change(files);
+    };
+    const Outcome outcome = runOn(files);
+    const RunState& state = outcome.summary.state;
+    EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(state.trap.errorNumber, c.error) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, c.error == 0 ? "" : expectedMessage(c.error)) << "case " << c.name;
+    EXPECT_EQ(state.lineTotal, c.lineTotal) << "case " << c.name;
+    EXPECT_EQ(state.linesScanned, c.linesScanned) << "case " << c.name;
+    ASSERT_TRUE(outcome.gaugeAtScanEnd.has_value()) << "case " << c.name;
+    // Its cells, that is: the page is kept as the last cell was written, before the cursor moved.
+    const Page expectedGauge = testing::gaugeRunPage(c.lineTotal, c.linesScanned);
+    EXPECT_EQ(outcome.gaugeAtScanEnd->toString(), expectedGauge.toString()) << "case " << c.name;
+    EXPECT_TRUE(outcome.gaugeAtScanEnd->cells == expectedGauge.cells) << "case " << c.name;
+    expectGaugeCells(*outcome.gaugeAtScanEnd, c.stepsDrawn, c.name);
+    EXPECT_EQ(state.gauge.gaugeStep, c.stepsDrawn + 1) << "case " << c.name;
+    const std::string report = files.contents(kReport);
+    if (!c.referenceLog.empty()) {
+      MemoryFileSystem reference = filesWith(sampleFile("jxkvsx.cfg"), c.referenceLog);
+      ASSERT_TRUE(runOn(reference).summary.reportWritten) << "case " << c.name;
+      EXPECT_TRUE(outcome.summary.reportWritten) << "case " << c.name;
+      EXPECT_EQ(report, reference.contents(kReport)) << "case " << c.name;
+    } else if (c.error == err::overflow) {
+      // Nothing scanned, no logon: the report ends at the first figure over a zero total.
+      const std::string cutRow = std::string("  Normal logoffs           ") + " 0 " + "      (";
+      ASSERT_GE(report.size(), cutRow.size()) << "case " << c.name;
+      EXPECT_EQ(report.substr(report.size() - cutRow.size()), cutRow) << "case " << c.name;
+    } else {
+      EXPECT_EQ(report, kOldReport) << "case " << c.name;
+    }
+  }
+}
+
+// Bytes that no phrase or search text holds: control bytes (LF among them, but no CR, NUL or
+// Ctrl-Z) and the bytes from 7Fh up.
+std::string garbage(std::mt19937& random, std::size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    const auto byte = static_cast<unsigned char>(random() % 256);
+    if ((byte >= 0x20 && byte < 0x7f) || byte == 0 || byte == '\r' || byte == 0x1a) continue;
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return bytes;
+}
+
+std::string withGarbageBeforeEachLine(const std::string& text) {
+  std::mt19937 random(1993);
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 2;
+    out += garbage(random, 1 + random() % 24) + text.substr(start, next - start);
+    start = next;
+  }
+  return out;
+}
+
+std::string withNulAfterEveryByte(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+std::string everyByteValue() {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
+  return bytes;
+}
+
+std::string withLfLineEnds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+// The sample log with one line put in after its second line.
+std::string sampleLogWithThirdLine(const std::string& line) {
+  const std::string sample = sampleFile("activity.log");
+  const std::string head = firstLines(sample, 2);
+  return head + line + "\r\n" + sample.substr(head.size());
+}
+
+TEST(FaultRun, OddBytesInTheConfigurationOrTheLog) {
+  const std::string config = sampleFile("jxkvsx.cfg");
+  const std::string log = sampleFile("activity.log");
+  const std::string paths = "ACTIVITY.LOG\r\nBULLETIN.BBS\r\n";
+  const std::string labelStart = "Game door (Starlanes)";
+  const std::string longestLabel = labelStart + std::string(32766 - labelStart.size(), 'y');
+  // The one download of the line stands at its very end, with one byte after the phrase.
+  const std::string longestLogLine = std::string(32766 - 12, 'x') + "downloaded x";
+  const std::string line101 = log.substr(firstLines(log, 100).size());
+  constexpr int kNotEnoughData = -1;
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string log;
+    int outcome;  // 0 a report, kNotEnoughData, or the error number trapped
+    bool logOpened;
+    // For a report: a configuration and a log (empty: the case's own) whose run gives it.
+    std::string referenceConfig = {};
+    std::string referenceLog = {};
+  };
+  const Case cases[] = {
+      // Line 1 holds bytes 01h to 0Ch, line 2 bytes 0Eh to 19h; the Ctrl-Z ends the file.
+      {"configuration: every byte value in order", everyByteValue(), log, err::badFileName, false},
+      {"configuration: a label of 32,766 bytes", paths + longestLabel + "\r\nstarlanes\r\n", log, 0,
+       true, paths + longestLabel.substr(0, 23) + "\r\nstarlanes\r\n"},
+      {"configuration: a label of 32,767 bytes", paths + longestLabel + "y\r\nstarlanes\r\n", log,
+       err::illegalFunctionCall, false},
+      {"configuration: LF line ends", withLfLineEnds(config), log, err::inputPastEnd, false},
+      {"configuration: Ctrl-Z inside the first search text",
+       paths + "Game door (Starlanes)\r\nstar\x1alanes\r\nUploads\r\nUPLOADED\r\n", log, 0, true,
+       paths + "Game door (Starlanes)\r\nstar\r\n"},
+      // Each line after the first starts with the LF of the line end before it, so the report
+      // path holds a control byte; the eight lines read, the NUL left after the last is not.
+      {"configuration: a NUL after every byte", withNulAfterEveryByte(config), log,
+       err::badFileName, true},
+      // The NUL after the second line end is a third line, a label without a search text.
+      {"configuration of two lines: a NUL after every byte", withNulAfterEveryByte(paths), log,
+       kNotEnoughData, false},
+      {"log: every byte value, over and over", config,
+       [] {
+         std::string bytes;
+         for (int i = 0; i < 100; ++i) bytes += everyByteValue();
+         return bytes;
+       }(),
+       err::inputPastEnd, true},
+      {"log: binary garbage before every line", config, withGarbageBeforeEachLine(log), 0, true,
+       config, log},
+      {"log: a line of 32,766 bytes", config, sampleLogWithThirdLine(longestLogLine), 0, true,
+       config, sampleLogWithThirdLine("downloaded x")},
+      {"log: a line of 32,767 bytes", config, sampleLogWithThirdLine("x" + longestLogLine),
+       err::illegalFunctionCall, true},
+      {"log: Ctrl-Z inside line 101", config,
+       firstLines(log, 100) + line101.substr(0, 20) + "\x1a" + line101.substr(20), 0, true, config,
+       firstLines(log, 101)},
+      // A NUL after the last line end is one more line: 61 lines, as many as the reference.
+      {"log: a NUL after every byte", config, withNulAfterEveryByte(firstLines(log, 60)), 0, true,
+       config, firstLines(log, 61)},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files = filesWith(c.config, c.log);
+    const Outcome outcome = runOn(files);
+    const RunSummary& summary = outcome.summary;
+    EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(summary.notEnoughData, c.outcome == kNotEnoughData) << "case " << c.name;
+    EXPECT_EQ(summary.state.trap.errorNumber, std::max(c.outcome, 0)) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, c.outcome > 0 ? expectedMessage(c.outcome) : "")
+        << "case " << c.name;
+    EXPECT_EQ(logged(files, std::string("openRead ") + kLog), c.logOpened) << "case " << c.name;
+    EXPECT_EQ(files.contents(kLog), c.log) << "case " << c.name << ": the log is only read";
+    if (c.outcome == kNotEnoughData) {
+      EXPECT_EQ(summary.runPage.rowText(3).substr(0, 6), "versa.") << "case " << c.name;
+    }
+    if (c.outcome != 0) {
+      EXPECT_FALSE(summary.reportWritten) << "case " << c.name;
+      EXPECT_EQ(files.contents(kReport), kOldReport) << "case " << c.name;
+      continue;
+    }
+    MemoryFileSystem reference = filesWith(c.referenceConfig.empty() ? c.config : c.referenceConfig,
+                                           c.referenceLog.empty() ? c.log : c.referenceLog);
+    const Outcome expected = runOn(reference);
+    ASSERT_TRUE(expected.summary.reportWritten) << "case " << c.name;
+    EXPECT_TRUE(summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(summary.state.lineTotal, expected.summary.state.lineTotal) << "case " << c.name;
+    EXPECT_EQ(summary.state.linesScanned, expected.summary.state.linesScanned) << "case " << c.name;
+    EXPECT_EQ(files.contents(kReport), reference.contents(kReport)) << "case " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace jxkvsx
