@@ -9,9 +9,16 @@ namespace {
 
 TEST(PosixClock, ReadsTheLocalTimeOfDay) {
   PosixClock clock;
-  const time_t before = time(nullptr);
+  // time() reads the kernel's coarse clock, which may lag a few milliseconds behind the clock
+  // the program reads, so the bounds come from the same clock.
+  const auto realSeconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+  };
+  const time_t before = realSeconds();
   const ClockReading reading = clock.now();
-  const time_t after = time(nullptr);
+  const time_t after = realSeconds();
   bool matched = false;
   for (time_t t = before; t <= after; ++t) {
     tm local{};

@@ -10,6 +10,7 @@
 #include "console/headless_display.h"
 #include "driver/run_error.h"
 #include "testing/fakes.h"
+#include "testing/samples.h"
 
 namespace jxkvsx {
 namespace {
@@ -19,14 +20,6 @@ using testing::MemoryDisplay;
 using testing::MemoryFileSystem;
 using testing::RecordingSpeaker;
 using testing::ScriptedKeyboard;
-
-constexpr const char* kMissingFile =
-    "A file(s) specified in JXKVSX.CFG does not exist... aborting...\n";
-
-std::string generalMessage(int number) {
-  return "Unspecified error has occurred.... Error  " + std::to_string(number) +
-         " \nPlease check the location of all files, and whether the drive is ready.\n";
-}
 
 // A log in which every event occurs, so that no figure divides by zero.
 std::string sampleLog(int lines = 40) {
@@ -83,7 +76,7 @@ class Run : public ::testing::Test {
 TEST_F(Run, MissingConfigurationFile) {
   const RunSummary summary = run();
   EXPECT_EQ(summary.exitStatus, 0);
-  EXPECT_EQ(startPage.text, kMissingFile);
+  EXPECT_EQ(startPage.text, testing::kMissingFileText);
   EXPECT_EQ(summary.state.trap.errorNumber, err::fileNotFound);
   EXPECT_EQ(speaker.events, (std::vector<std::string>{"tone 1200 165", "stop"}));
   EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{7, 0}));
@@ -130,7 +123,8 @@ TEST_F(Run, FailuresAndTheirMessages) {
     const RunSummary summary = run();
     EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(summary.state.trap.errorNumber, c.error) << "case " << c.name;
-    EXPECT_EQ(startPage.text, c.error == err::fileNotFound ? kMissingFile : generalMessage(c.error))
+    EXPECT_EQ(startPage.text, c.error == err::fileNotFound ? testing::kMissingFileText
+                                                           : testing::generalMessageText(c.error))
         << "case " << c.name;
     EXPECT_FALSE(summary.reportWritten) << "case " << c.name;
     EXPECT_FALSE(files.exists("/bbs/REPORT.BBS")) << "case " << c.name;
@@ -142,7 +136,7 @@ TEST_F(Run, FailuresAndTheirMessages) {
 TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
   configure("NOLOG.TXT\r\nREPORT.BBS\r\n");
   const RunSummary summary = run();
-  EXPECT_EQ(startPage.text, kMissingFile);
+  EXPECT_EQ(startPage.text, testing::kMissingFileText);
   // The welcome screen and the window came first: the caption's colours are still in force.
   EXPECT_EQ(summary.startPage.cellAt(1, 1).character, 'A');
   EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{14, 1}));
@@ -183,7 +177,7 @@ TEST_F(Run, DisplayWithoutARunPage) {
   Platform platform{files, single, keyboard, clock, speaker, errors};
   const RunSummary summary = runAnalyzer(platform);
   EXPECT_EQ(summary.state.trap.errorNumber, err::illegalFunctionCall);
-  EXPECT_EQ(single.startText, generalMessage(5));
+  EXPECT_EQ(single.startText, testing::generalMessageText(5));
   EXPECT_EQ(files.log, std::vector<std::string>{}) << "the configuration is not read";
 }
 
@@ -214,7 +208,7 @@ TEST_F(Run, LogWithoutLogonsCutsTheReport) {
   files.addFile("/bbs/REPORT.BBS", "the old report");
   const RunSummary summary = run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::divisionByZero);
-  EXPECT_EQ(startPage.text, generalMessage(11));
+  EXPECT_EQ(startPage.text, testing::generalMessageText(11));
   const std::string report = files.contents("/bbs/REPORT.BBS");
   const std::string cutRow = std::string("  Normal logoffs           ") + " 1 " + "      " + "(";
   ASSERT_GT(report.size(), cutRow.size());
@@ -230,7 +224,7 @@ TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
   const RunSummary summary = run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::overflow);
   EXPECT_EQ(summary.lateError, err::diskFull);
-  EXPECT_EQ(startPage.text, generalMessage(6));
+  EXPECT_EQ(startPage.text, testing::generalMessageText(6));
   EXPECT_EQ(errors.text,
             "jxkvsx: error 61 (disk full) at the end of the run; it was not reported above\n");
   EXPECT_EQ(summary.exitStatus, 0);

@@ -10,21 +10,15 @@
 #include "console/headless_display.h"
 #include "driver/analyzer.h"
 #include "testing/fakes.h"
+#include "testing/samples.h"
 
 namespace jxkvsx {
 namespace {
 
-std::string readSourceFile(const std::string& name) {
-  std::ifstream file(std::string(JXKVSX_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 TEST(GoldenReport, SampleDataGivesTheCheckedInReport) {
   testing::MemoryFileSystem files;
-  files.addFile("/bbs/jxkvsx.cfg", readSourceFile("examples/jxkvsx.cfg"));
-  files.addFile("/bbs/activity.log", readSourceFile("examples/activity.log"));
+  files.addFile("/bbs/jxkvsx.cfg", testing::sampleFile("jxkvsx.cfg"));
+  files.addFile("/bbs/activity.log", testing::sampleFile("activity.log"));
   files.setWorkingDirectory("/bbs");
   StringSink output;
   HeadlessDisplay display(output);
@@ -42,7 +36,7 @@ TEST(GoldenReport, SampleDataGivesTheCheckedInReport) {
                   std::ios::binary)
         << report;
   }
-  EXPECT_EQ(report, readSourceFile("examples/expected-report.bbs"));
+  EXPECT_EQ(report, testing::sampleFile("expected-report.bbs"));
   EXPECT_NE(report.find("Log processed 01-05-2001 at 09:07:06"), std::string::npos);
   EXPECT_EQ(output.text, "");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "testing/process.h"
+#include "testing/samples.h"
 
 namespace jxkvsx {
 namespace {
@@ -12,18 +13,10 @@ namespace {
 using testing::runProgram;
 using testing::TemporaryDirectory;
 
-constexpr const char* kMissingFile =
-    "A file(s) specified in JXKVSX.CFG does not exist... aborting...\n";
-
-std::string generalMessage(int number) {
-  return "Unspecified error has occurred.... Error  " + std::to_string(number) +
-         " \nPlease check the location of all files, and whether the drive is ready.\n";
-}
-
 TEST(Program, WithoutAConfiguration) {
   TemporaryDirectory dir;
   const testing::ProcessResult result = runProgram(dir.path());
-  EXPECT_EQ(result.standardOutput, kMissingFile);
+  EXPECT_EQ(result.standardOutput, testing::kMissingFileText);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 0);
 }
@@ -37,13 +30,15 @@ TEST(Program, ConfigurationErrors) {
   };
   const std::string log = "one\r\ntwo\r\nthree\r\n";
   const Case cases[] = {
-      {"one line", "ACTIVITY.LOG\r\n", "", generalMessage(62)},
-      {"device", "LPT1:X\r\nREPORT.BBS\r\n", log, generalMessage(68)},
-      {"wildcard", "REPORT.B*S\r\nREPORT.BBS\r\n", log, generalMessage(64)},
-      {"missing directory", "NODIR\\ACTIVITY.LOG\r\nREPORT.BBS\r\n", log, generalMessage(76)},
-      {"blank line", "\r\nREPORT.BBS\r\n", log, generalMessage(52)},
-      {"missing log", "NOLOG.TXT\r\nREPORT.BBS\r\n", log, kMissingFile},
-      {"two-line log", "ACTIVITY.LOG\r\nREPORT.BBS\r\n", "one\r\ntwo\r\n", generalMessage(62)},
+      {"one line", "ACTIVITY.LOG\r\n", "", testing::generalMessageText(62)},
+      {"device", "LPT1:X\r\nREPORT.BBS\r\n", log, testing::generalMessageText(68)},
+      {"wildcard", "REPORT.B*S\r\nREPORT.BBS\r\n", log, testing::generalMessageText(64)},
+      {"missing directory", "NODIR\\ACTIVITY.LOG\r\nREPORT.BBS\r\n", log,
+       testing::generalMessageText(76)},
+      {"blank line", "\r\nREPORT.BBS\r\n", log, testing::generalMessageText(52)},
+      {"missing log", "NOLOG.TXT\r\nREPORT.BBS\r\n", log, std::string(testing::kMissingFileText)},
+      {"two-line log", "ACTIVITY.LOG\r\nREPORT.BBS\r\n", "one\r\ntwo\r\n",
+       testing::generalMessageText(62)},
   };
   for (const Case& c : cases) {
     TemporaryDirectory dir;

@@ -14,12 +14,14 @@
 #include "console/screens.h"
 #include "testing/process.h"
 #include "testing/run_pages.h"
+#include "testing/samples.h"
 #include "testing/terminal_session.h"
 
 namespace jxkvsx {
 namespace {
 
 using testing::EmulatedTerminal;
+using testing::sampleFile;
 using testing::SessionOptions;
 using testing::TemporaryDirectory;
 using testing::TerminalSession;
@@ -27,14 +29,6 @@ using testing::TerminalSession;
 // The operator's screen before the run: an earlier command, and the command that starts it.
 constexpr const char* kScreenBefore = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ jxkvsx\r\n";
 constexpr int kRowAfterCommand = 4;
-
-std::string sampleFile(const char* name) {
-  std::ifstream file(std::filesystem::path(JXKVSX_SOURCE_DIR) / "examples" / name,
-                     std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // The operator's screen as it was before the run, for comparing after it.
 std::string screenBefore(int rows, int columns) {
@@ -212,6 +206,7 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
     if (c.typed) {
       session.type("\x03");
     } else {
+      ASSERT_TRUE(session.waitForTypedBytes(3)) << "case " << c.name;
       session.sendSignal(c.signal);
     }
     EXPECT_EQ(session.finish(), 128 + c.signal) << "case " << c.name;

@@ -135,6 +135,17 @@ void TerminalSession::type(std::string_view bytes) {
   }
 }
 
+bool TerminalSession::waitForTypedBytes(int count) {
+  for (;;) {
+    int waiting = 0;
+    if (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting >= count) return true;
+    if (ended_ || std::chrono::steady_clock::now() - started_ > kSafetyLimit) return false;
+    int status = 0;
+    if (::waitpid(child_, &status, WNOHANG) == child_) childEnded(status);
+    ::usleep(1000);
+  }
+}
+
 void TerminalSession::sendSignal(int number) {
   ::kill(child_, number);
 }

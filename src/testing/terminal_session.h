@@ -48,6 +48,10 @@ class TerminalSession {
   int finish();
   // Bytes typed on the keyboard.
   void type(std::string_view bytes);
+  // Waits until at least `count` typed bytes wait to be read by the program. The terminal takes
+  // typed bytes in a moment after they are written, and a signal sent from outside can overtake
+  // them; false if the program ends first (or, as a safety net only, a minute passes).
+  bool waitForTypedBytes(int count);
   void sendSignal(int number);
   // Changes the window's size (the program gets SIGWINCH) and the emulator's with it.
   void resize(int rows, int columns);

@@ -9,16 +9,10 @@
 #include <string>
 
 #include "console/code_page_437.h"
+#include "testing/samples.h"
 
 namespace jxkvsx {
 namespace {
-
-std::string readSourceFile(const std::string& name) {
-  std::ifstream file(std::string(JXKVSX_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // The tokens in a short form: T[text], C(X,Y) with upper-case digits, CLS, EOL.
 std::string describe(const std::vector<DisplayToken>& tokens) {
@@ -168,15 +162,15 @@ TEST(DisplayScreen, TerminalOutputSequences) {
 }
 
 TEST(HtmlPage, SampleReportGivesTheCheckedInPage) {
-  const std::string html = renderHtml(
-      layOutDisplayFile(readSourceFile("examples/expected-report.bbs")), "expected-report.bbs");
+  const std::string html = renderHtml(layOutDisplayFile(testing::sampleFile("expected-report.bbs")),
+                                      "expected-report.bbs");
   // JXKVSX_UPDATE_GOLDEN=1 rewrites the expected page after a deliberate change.
   if (std::getenv("JXKVSX_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(std::string(JXKVSX_SOURCE_DIR) + "/examples/expected-report.html",
                   std::ios::binary)
         << html;
   }
-  EXPECT_EQ(html, readSourceFile("examples/expected-report.html"));
+  EXPECT_EQ(html, testing::sampleFile("expected-report.html"));
 }
 
 // The text a browser shows inside the <pre>: the page's only element there is the span.
@@ -252,7 +246,7 @@ TEST(HtmlPage, TitleCannotBecomeMarkup) {
 
 TEST(HtmlPage, SelfContained) {
   const std::string html =
-      renderHtml(layOutDisplayFile(readSourceFile("examples/expected-report.bbs")), "r");
+      renderHtml(layOutDisplayFile(testing::sampleFile("expected-report.bbs")), "r");
   for (const char* forbidden :
        {"<script", "<link", "<img", "url(", "@import", "http:", "https:", "src="}) {
     EXPECT_EQ(html.find(forbidden), std::string::npos) << forbidden;
