@@ -125,7 +125,10 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
     bytes += kHideCursor;
     onRunPage_ = false;
     startPageRendition_.reset();
+    // Only once the terminal has left the alternate screen may a signal's restore skip leaving.
+    write(bytes);
     setRestore(kRestoreFromStartPage);
+    return;
   }
   write(bytes);
 }

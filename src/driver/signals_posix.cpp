@@ -12,7 +12,8 @@
 namespace jxkvsx {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ (SIGQUIT) is a key of the same keyboard as Ctrl-C, and ends the run as well.
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
 // in the program: the bytes and the terminal mode that give the terminal back, and the note of

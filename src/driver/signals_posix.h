@@ -10,8 +10,8 @@
 
 namespace jxkvsx {
 
-// Installs the program's signal handlers; main calls it once. SIGINT, SIGTERM and SIGHUP give
-// the terminal back, as the guard below was last told, and then end the program as the signal
+// Installs the program's signal handlers; main calls it once. SIGINT, SIGQUIT, SIGTERM and SIGHUP
+// give the terminal back, as the guard below was last told, and then end the program as the signal
 // would have (its default action, so the status is 128 + its number); one that the program was
 // started with ignored stays ignored. SIGWINCH is noted for the terminal window.
 void installSignalHandlers();
@@ -28,7 +28,8 @@ class SignalGuard : public TerminalGuard {
   void setKeyboardRestore(int fd, const termios* mode) override;
 };
 
-// Holds back SIGINT, SIGTERM and SIGHUP by blocking them, and lets them through by unblocking.
+// Holds back SIGINT, SIGQUIT, SIGTERM and SIGHUP by blocking them, and lets them through by
+// unblocking.
 class SignalInterruptions : public Interruptions {
  public:
   void holdBack() override;

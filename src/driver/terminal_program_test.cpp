@@ -186,10 +186,12 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
   struct Case {
     const char* name;
     int signal;
-    bool typed;
+    const char* key;  // the key that sends the signal, or null when it comes from outside
   };
-  const Case cases[] = {
-      {"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+  const Case cases[] = {{"Ctrl-C", SIGINT, "\x03"},
+                        {"Ctrl-\\", SIGQUIT, "\x1c"},
+                        {"SIGTERM", SIGTERM, nullptr},
+                        {"SIGHUP", SIGHUP, nullptr}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
     dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
@@ -203,8 +205,8 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
     ASSERT_TRUE(session.feedUntil(welcomeDrawn)) << "case " << c.name;
     // Keys typed during the run, which must not reach the shell.
     session.type("ls\r");
-    if (c.typed) {
-      session.type("\x03");
+    if (c.key != nullptr) {
+      session.type(c.key);
     } else {
       ASSERT_TRUE(session.waitForTypedBytes(3)) << "case " << c.name;
       session.sendSignal(c.signal);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +52,10 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     ::close(slave_);
     ::close(master_);
     // The test runner's own dispositions must not reach the program.
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
+    for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
+    // Ctrl-\ would leave a core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     setOrUnset("TERM", options.term);
     setOrUnset("COLORTERM", options.colorterm);
