@@ -96,8 +96,9 @@ DosPath parseDosPath(std::string_view text) {
     const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
     const std::string_view name(rest.begin(), end);
     rest.remove_prefix(name.size() + (end == rest.end() ? 0 : 1));
-    // Two separators in a row leave a name empty; a trailing one just ends the path.
+    // Two separators in a row leave a name empty; a trailing one ends the path at a directory.
     if (name.empty()) fail(err::badFileName);
+    if (end != rest.end() && rest.empty()) path.namesDirectory = true;
     std::string shaped = shapeName(name);
     if (shaped == "..") {
       if (!reached.empty()) {
@@ -109,6 +110,10 @@ DosPath parseDosPath(std::string_view text) {
       reached.push_back(shaped.size());
     }
     path.components.push_back(std::move(shaped));
+  }
+  if (!path.components.empty() &&
+      (path.components.back() == "." || path.components.back() == "..")) {
+    path.namesDirectory = true;
   }
   std::size_t counted = 2;  // the drive, "C:"
   for (std::size_t length : reached) counted += 1 + length;
@@ -154,14 +159,15 @@ std::int16_t errorNumberFor(FileOperation operation, int hostError) {
 namespace {
 
 // Finds `name` in directory `dir`: the spelling as written first, then the first name in byte
-// order that matches without regard to ASCII case. Returns the host error of the lookup.
+// order that matches without regard to ASCII case. Returns the host error of the lookup. A
+// directory that cannot be listed leaves only the spelling as written.
 int findEntry(FileSystem& files, const std::string& dir, const std::string& name,
               std::string& found, FileStatus& status) {
   found = joinHostPath(dir, name);
   int error = files.status(found, status);
   if (error != ENOENT) return error;
   std::vector<std::string> names;
-  if (int listError = files.listDirectory(dir, names); listError != 0) return listError;
+  if (files.listDirectory(dir, names) != 0) return ENOENT;
   const std::string* best = nullptr;
   for (const std::string& candidate : names) {
     if (equalsFolded(candidate, name) && (best == nullptr || candidate < *best)) best = &candidate;
@@ -171,52 +177,61 @@ int findEntry(FileSystem& files, const std::string& dir, const std::string& name
   return files.status(found, status);
 }
 
+// The host path from which a relative path's names are looked up: the working directory as
+// the host has it, ".", or `climbs` levels above it. It is never spelled by its own name, so
+// that a working directory of any depth or name serves, and one that has gone is not looked
+// for elsewhere. Raises 64 for a climb from the host's "/".
+std::string startingPoint(FileSystem& files, int climbs) {
+  std::string at = ".";
+  if (climbs == 0) return at;
+  FileStatus root;
+  const bool rootKnown = files.status("/", root) == 0;
+  for (int climb = 0; climb < climbs; ++climb) {
+    FileStatus here;
+    if (rootKnown && files.status(at, here) == 0 && here.identity == root.identity) {
+      fail(err::badFileName);
+    }
+    at = climb == 0 ? std::string("..") : at + "/..";
+  }
+  return at;
+}
+
 }  // namespace
 
 HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation purpose) {
-  struct Step {
-    std::string name;
-    bool lookUp;
-  };
-  std::vector<Step> steps;
-  if (!dosPath.absolute) {
-    const std::string cwd = files.currentDirectory();
-    std::size_t start = 0;
-    while (start < cwd.size()) {
-      std::size_t end = cwd.find('/', start);
-      if (end == std::string::npos) end = cwd.size();
-      if (end > start) steps.push_back({cwd.substr(start, end - start), false});
-      start = end + 1;
-    }
-  }
+  // The names to look up, after "." and ".." of the text itself; ".." beyond them climbs.
+  std::vector<std::string> names;
+  int climbs = 0;
   for (const std::string& name : dosPath.components) {
     if (name == ".") continue;
-    if (name == "..") {
-      if (steps.empty()) fail(err::badFileName);
-      steps.pop_back();
-      continue;
+    if (name != "..") {
+      names.push_back(name);
+    } else if (!names.empty()) {
+      names.pop_back();
+    } else if (dosPath.absolute) {
+      fail(err::badFileName);
+    } else {
+      ++climbs;
     }
-    steps.push_back({name, true});
   }
 
-  HostPath host;  // starts at the root, "/"
-  host.path.assign(1, '/');
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const bool last = i + 1 == steps.size();
-    std::string next = joinHostPath(host.path, steps[i].name);
+  HostPath host;
+  host.path = dosPath.absolute ? std::string("/") : startingPoint(files, climbs);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A path that ends in a separator, "." or ".." names its last name as a directory.
+    const bool last = i + 1 == names.size() && !dosPath.namesDirectory;
+    std::string next;
     FileStatus status;
-    int error = steps[i].lookUp ? findEntry(files, host.path, steps[i].name, next, status)
-                                : files.status(next, status);
+    const int error = findEntry(files, host.path, names[i], next, status);
+    host.path = std::move(next);
     if (!last) {
       if (error == ENOENT || error == ENOTDIR ||
           (error == 0 && status.kind != FileKind::directory)) {
         fail(err::pathNotFound);
       }
       if (error != 0) fail(errorNumberFor(purpose, error));
-      host.path = std::move(next);
       continue;
     }
-    host.path = std::move(next);
     if (error == ENOENT) {
       if (purpose == FileOperation::openInput) fail(err::fileNotFound);
       return host;
@@ -227,7 +242,7 @@ HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation p
     host.status = status;
     return host;
   }
-  // The path names the root directory itself.
+  // The path names a directory: the root, the starting point or the last name.
   host.exists = files.status(host.path, host.status) == 0;
   return host;
 }

@@ -140,12 +140,12 @@ TEST(HostPath, CaseInsensitiveLookupPrefersTheSpellingWritten) {
   };
   for (const Case& c : cases) {
     const HostPath host = findHostPath(files, parseDosPath(c.text), FileOperation::openInput);
-    EXPECT_EQ(host.path, c.host) << "case " << c.text;
+    EXPECT_EQ(files.absolute(host.path), c.host) << "case " << c.text;
     EXPECT_TRUE(host.exists) << "case " << c.text;
   }
   const HostPath created =
       findHostPath(files, parseDosPath("LOGS\\New.Rpt"), FileOperation::openOutput);
-  EXPECT_EQ(created.path, "/bbs/Logs/New.Rpt") << "created in the case written";
+  EXPECT_EQ(files.absolute(created.path), "/bbs/Logs/New.Rpt") << "created in the case written";
   EXPECT_FALSE(created.exists);
 }
 
@@ -157,12 +157,13 @@ TEST(HostPath, WorkingDirectoryIsTakenAsTheHostHasIt) {
   files.addFile(cwd + "/jxkvsx.cfg", "x");
   files.addFile("/home/sysop/LOG.TXT", "x");
   files.setWorkingDirectory(cwd);
-  EXPECT_EQ(findHostPath(files, parseDosPath("JXKVSX.CFG"), FileOperation::openInput).path,
-            cwd + "/jxkvsx.cfg");
+  const auto found = [&files](const std::string& text) {
+    return files.absolute(findHostPath(files, parseDosPath(text), FileOperation::openInput).path);
+  };
+  EXPECT_EQ(found("JXKVSX.CFG"), cwd + "/jxkvsx.cfg");
   std::string up;
   for (int i = 0; i < 22; ++i) up += "..\\";
-  EXPECT_EQ(findHostPath(files, parseDosPath(up + "log.txt"), FileOperation::openInput).path,
-            "/home/sysop/LOG.TXT");
+  EXPECT_EQ(found(up + "log.txt"), "/home/sysop/LOG.TXT");
   try {
     findHostPath(files, parseDosPath(up + "..\\..\\..\\log.txt"), FileOperation::openInput);
     ADD_FAILURE() << "climbed above /";
@@ -185,6 +186,10 @@ TEST(HostPath, MissingPiecesAndTheirNumbers) {
       {"\\NODIR\\LOG.TXT", FileOperation::openOutput, err::pathNotFound},
       {"\\BBS\\LOG.TXT\\X", FileOperation::openInput, err::pathNotFound},
       {"\\BBS\\LOG.TXT\\X", FileOperation::openOutput, err::pathNotFound},
+      // A text that ends in a separator or a dot name names a directory.
+      {"\\BBS\\LOG.TXT\\", FileOperation::openInput, err::pathNotFound},
+      {"\\BBS\\LOG.TXT\\.", FileOperation::openInput, err::pathNotFound},
+      {"\\BBS\\NEW\\", FileOperation::openOutput, err::pathNotFound},
   };
   for (const Case& c : cases) {
     try {
@@ -193,6 +198,38 @@ TEST(HostPath, MissingPiecesAndTheirNumbers) {
     } catch (const RunError& error) {
       EXPECT_EQ(error.number(), c.error) << "case " << c.text;
     }
+  }
+}
+
+TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/Log.Txt", "x");
+  files.failOn("/bbs", MemoryFileSystem::Operation::list, EACCES);
+  const auto failure = [&files](const char* text, FileOperation purpose) {
+    try {
+      findHostPath(files, parseDosPath(text), purpose);
+    } catch (const RunError& error) {
+      return static_cast<int>(error.number());
+    }
+    return 0;
+  };
+  EXPECT_EQ(failure("\\BBS\\Log.Txt", FileOperation::openInput), 0);
+  EXPECT_EQ(failure("\\BBS\\LOG.TXT", FileOperation::openInput), err::fileNotFound);
+  EXPECT_EQ(failure("\\BBS\\NODIR\\X.TXT", FileOperation::openOutput), err::pathNotFound);
+  const HostPath created =
+      findHostPath(files, parseDosPath("\\BBS\\REPORT.BBS"), FileOperation::openOutput);
+  EXPECT_EQ(created.path, "/bbs/REPORT.BBS");
+  EXPECT_FALSE(created.exists);
+}
+
+TEST(HostPath, TextNamingADirectoryFindsIt) {
+  MemoryFileSystem files;
+  files.addDirectory("/bbs/Logs");
+  files.setWorkingDirectory("/bbs");
+  for (const char* text : {"LOGS\\", "LOGS\\.", "LOGS\\X\\..", ".", "..\\BBS\\"}) {
+    const HostPath host = findHostPath(files, parseDosPath(text), FileOperation::openInput);
+    EXPECT_TRUE(host.exists) << "case " << text;
+    EXPECT_EQ(host.status.kind, FileKind::directory) << "case " << text;
   }
 }
 
@@ -233,6 +270,55 @@ TEST_F(PosixPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
   file.putText("again");
   file.close();
   EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "Report.Bbs"), 5u);
+}
+
+TEST_F(PosixPaths, RelativePathsServeFromAWorkingDirectoryOfAnyDepth) {
+  // Deeper than the host's longest path: the working directory has no name usable as a whole.
+  const std::string name(100, 'd');
+  constexpr int kLevels = 45;
+  std::ofstream("UP.TXT") << "up\r\n";
+  for (int level = 0; level < kLevels; ++level) {
+    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+    ASSERT_EQ(::chdir(name.c_str()), 0);
+  }
+  std::ofstream("Log.Txt") << "deep\r\n";
+  TextFile file(files_);
+  std::string line;
+  file.openForInput("LOG.TXT");
+  file.readLine(line);
+  EXPECT_EQ(line, "deep");
+  file.close();
+  std::string up;
+  for (int level = 0; level < kLevels; ++level) up += "..\\";
+  file.openForInput(up + "up.txt");
+  file.readLine(line);
+  EXPECT_EQ(line, "up");
+  file.close();
+  // Back up level by level: no path of the whole depth would do.
+  ASSERT_EQ(::unlink("Log.Txt"), 0);
+  for (int level = 0; level < kLevels; ++level) {
+    ASSERT_EQ(::chdir(".."), 0);
+    ASSERT_EQ(::rmdir(name.c_str()), 0);
+  }
+}
+
+TEST_F(PosixPaths, AWorkingDirectoryThatHasGoneIsNotLookedForElsewhere) {
+  std::filesystem::create_directory(dir_ / "gone");
+  std::filesystem::current_path(dir_ / "gone");
+  std::filesystem::remove(dir_ / "gone");
+  TextFile file(files_);
+  // A path that exists below the host's root must not be found from here.
+  const auto failure = [&file](const std::string& path) {
+    try {
+      file.openForInput(path);
+      file.close();
+    } catch (const RunError& error) {
+      return static_cast<int>(error.number());
+    }
+    return 0;
+  };
+  EXPECT_EQ(failure("ETC\\PASSWD"), err::pathNotFound);
+  EXPECT_EQ(failure("JXKVSX.CFG"), err::fileNotFound);
 }
 
 TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {

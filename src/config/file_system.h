@@ -8,8 +8,9 @@
 
 namespace jxkvsx {
 
-// The host file system as the text-file layer needs it. Paths here are host paths
-// (absolute, "/"-separated); DOS paths are mapped onto them by the path layer.
+// The host file system as the text-file layer needs it. Paths here are host paths,
+// "/"-separated, absolute or relative to the process's working directory; DOS paths are mapped
+// onto them by the path layer.
 // Every operation reports failure as a host error code (an errno value, 0 for success);
 // the text-file layer turns those codes into error numbers in one table.
 
@@ -55,8 +56,6 @@ class WriteHandle {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // The process's working directory as an absolute host path.
-  virtual std::string currentDirectory() = 0;
   // Looks at what a path names, following links. Returns 0 or a host error code.
   virtual int status(const std::string& path, FileStatus& out) = 0;
   // The names in a directory, without "." and "..", in no particular order.

@@ -100,18 +100,6 @@ class PosixWriteHandle : public WriteHandle {
 
 }  // namespace
 
-std::string PosixFileSystem::currentDirectory() {
-  std::string path(PATH_MAX, '\0');
-  for (;;) {
-    if (::getcwd(path.data(), path.size()) != nullptr) {
-      path.resize(std::strlen(path.c_str()));
-      return path;
-    }
-    if (errno != ERANGE) return "/";
-    path.resize(path.size() * 2);
-  }
-}
-
 int PosixFileSystem::status(const std::string& path, FileStatus& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno;

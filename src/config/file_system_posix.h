@@ -7,7 +7,6 @@ namespace jxkvsx {
 // The host's own file system.
 class PosixFileSystem : public FileSystem {
  public:
-  std::string currentDirectory() override;
   int status(const std::string& path, FileStatus& out) override;
   int listDirectory(const std::string& path, std::vector<std::string>& names) override;
   int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;

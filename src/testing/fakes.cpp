@@ -98,6 +98,26 @@ class MemoryWriteHandle : public WriteHandle {
   MemoryFileSystem::Node node_;
 };
 
+std::string MemoryFileSystem::absolute(const std::string& path) const {
+  std::vector<std::string> names;
+  std::string whole = path.empty() || path.front() != '/' ? cwd_ + "/" + path : path;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t end = whole.find('/', start);
+    if (end == std::string::npos) end = whole.size();
+    const std::string name = whole.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& name : names) result += "/" + name;
+  return result.empty() ? "/" : result;
+}
+
 MemoryFileSystem::MemoryFileSystem() {
   addDirectory("/");
 }
@@ -161,7 +181,8 @@ int MemoryFileSystem::injected(const std::string& path, Operation operation) {
   return 0;
 }
 
-int MemoryFileSystem::status(const std::string& path, FileStatus& out) {
+int MemoryFileSystem::status(const std::string& given, FileStatus& out) {
+  const std::string path = absolute(given);
   if (int error = injected(path, Operation::status); error != 0) return error;
   const auto found = nodes_.find(path);
   if (found == nodes_.end()) {
@@ -172,7 +193,8 @@ int MemoryFileSystem::status(const std::string& path, FileStatus& out) {
   return 0;
 }
 
-int MemoryFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::string>& names) {
+  const std::string path = absolute(given);
   if (int error = injected(path, Operation::list); error != 0) return error;
   const auto found = nodes_.find(path);
   if (found == nodes_.end()) return ENOENT;
@@ -188,7 +210,8 @@ int MemoryFileSystem::listDirectory(const std::string& path, std::vector<std::st
   return 0;
 }
 
-int MemoryFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+int MemoryFileSystem::openRead(const std::string& given, std::unique_ptr<ReadHandle>& out) {
+  const std::string path = absolute(given);
   log.push_back("openRead " + path);
   if (int error = injected(path, Operation::openRead); error != 0) return error;
   const auto found = nodes_.find(path);
@@ -197,8 +220,9 @@ int MemoryFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHand
   return 0;
 }
 
-int MemoryFileSystem::openWrite(const std::string& path, bool create,
+int MemoryFileSystem::openWrite(const std::string& given, bool create,
                                 std::unique_ptr<WriteHandle>& out) {
+  const std::string path = absolute(given);
   log.push_back("openWrite " + path);
   if (int error = injected(path, Operation::openWrite); error != 0) return error;
   auto found = nodes_.find(path);

@@ -103,8 +103,9 @@ class MemoryDisplay : public Display {
   bool hasRunPage_;
 };
 
-// An in-memory host file system of directories and files. Host paths are absolute.
-// Failures can be injected per path and operation.
+// An in-memory host file system of directories and files. The paths the program gives may be
+// relative to the working directory; everything else here (adding files, failures, the log,
+// the hook) speaks of absolute paths. Failures can be injected per path and operation.
 class MemoryFileSystem : public FileSystem {
  public:
   enum class Operation { status, list, openRead, openWrite, read, write, truncate, close };
@@ -143,7 +144,9 @@ class MemoryFileSystem : public FileSystem {
   // Operations seen, as "openRead /x", "write /x 512", ... in order.
   std::vector<std::string> log;
 
-  std::string currentDirectory() override { return cwd_; }
+  // The absolute path that a path the program gives stands for; ".." at "/" stays there.
+  std::string absolute(const std::string& path) const;
+
   int status(const std::string& path, FileStatus& out) override;
   int listDirectory(const std::string& path, std::vector<std::string>& names) override;
   int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
