@@ -16,10 +16,19 @@ constexpr std::size_t kLongestKey = 16;
 
 bool keyIsComplete(std::string_view bytes) {
   if (bytes.empty()) return false;
-  if (bytes.front() != kEscape || bytes.size() >= kLongestKey) return true;
+  if (bytes.size() >= kLongestKey) return true;
+  const auto first = static_cast<unsigned char>(bytes.front());
+  if (first >= 0xC2 && first <= 0xF4) {
+    // A character in UTF-8: its lead byte tells how many bytes follow.
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    return bytes.size() >= length;
+  }
+  if (bytes.front() != kEscape) return true;
   if (bytes.size() == 1) return false;
   if (bytes[1] == '[') {
     if (bytes.size() == 2) return false;
+    // The Linux console's F1 to F5: ESC [ [ and a letter.
+    if (bytes[2] == '[') return bytes.size() >= 4;
     const auto last = static_cast<unsigned char>(bytes.back());
     return last >= 0x40 && last <= 0x7E;
   }
@@ -57,7 +66,10 @@ void PosixKeyboard::waitForKey(int milliseconds) {
 }
 
 void PosixKeyboard::endKeyWait() {
-  if (!held_) restoreMode();
+  if (held_ || !inKeyMode_) return;
+  restoreMode();
+  // What was typed during the wait is the run's, not the shell's.
+  tcflush(fd_, TCIFLUSH);
 }
 
 void PosixKeyboard::holdTerminal() {

@@ -10,9 +10,10 @@
 
 namespace jxkvsx {
 
-// Whether `bytes`, read so far for one key, make a whole key: any byte but ESC is one; ESC "["
-// runs to a final byte 40h to 7Eh, ESC "O" takes one byte more, ESC and any other byte is two.
-// A lone ESC is not whole yet (more of a sequence may follow).
+// Whether `bytes`, read so far for one key, make a whole key: a UTF-8 lead byte takes the bytes
+// it announces, any other byte but ESC is one; ESC "[" runs to a final byte 40h to 7Eh (ESC "[["
+// takes one byte more), ESC "O" takes one byte more, ESC and any other byte is two. A lone ESC
+// is not whole yet (more of a sequence may follow). Only bytes already waiting are ever joined.
 bool keyIsComplete(std::string_view bytes);
 
 // The keyboard over a file descriptor it does not own, standard input in the program. Any byte is

@@ -23,13 +23,19 @@ TEST(KeyIsComplete, EscapeSequencesMakeOneKey) {
   const Case cases[] = {
       {"a letter", "a", true},
       {"a control byte", "\x03", true},
-      {"a byte above 127", "\xE9", true},
+      {"a UTF-8 lead byte", "\xC3", false},
+      {"a character in UTF-8", "\xC3\xA9", true},
+      {"a three-byte character", "\xE2\x94\x80", true},
+      {"a four-byte character still coming", "\xF0\x9F\x98", false},
+      {"a byte that leads nothing", "\xA9", true},
       {"a lone ESC", "\x1b", false},
       {"ESC [", "\x1b[", false},
       {"cursor up", "\x1b[A", true},
       {"a parameter still coming", "\x1b[1", false},
       {"parameters still coming", "\x1b[15;", false},
       {"F5", "\x1b[15~", true},
+      {"the Linux console's F1 still coming", "\x1b[[", false},
+      {"the Linux console's F1", "\x1b[[A", true},
       {"ESC O", "\x1bO", false},
       {"F1 as SS3", "\x1bOP", true},
       {"Alt and a letter", "\x1bx", true},
@@ -148,6 +154,24 @@ TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
     EXPECT_EQ(pty.mode().c_lflag & ICANON, 0u);
   }
   EXPECT_EQ(pty.mode().c_lflag, before) << "the destructor restores the mode";
+}
+
+TEST(PosixKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
+  Terminal pty;
+  ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
+  PosixKeyboard keyboard(pty.terminal);
+  EXPECT_EQ(keyboard.pollKey(), "");
+  const std::string typed = "\xC3\xA9\x1b[[A";
+  ASSERT_EQ(write(pty.typist, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  keyboard.waitForKey(5000);
+  EXPECT_EQ(keyboard.pollKey(), "\xC3\xA9");
+  EXPECT_EQ(keyboard.pollKey(), "\x1b[[A");
+  // Typed after the key that ended the wait.
+  ASSERT_EQ(write(pty.typist, "ls\r", 3), 3);
+  keyboard.waitForKey(5000);
+  keyboard.endKeyWait();
+  pollfd left{pty.terminal, POLLIN, 0};
+  EXPECT_EQ(poll(&left, 1, 0), 0) << "typed keys were left for the shell";
 }
 
 // Records what the keyboard tells the guard.

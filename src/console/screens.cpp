@@ -87,15 +87,21 @@ constexpr int kPauseSleepMilliseconds = 10;
 constexpr int kKeyWaitMilliseconds = 50;
 
 void pause(TextConsole& console) {
-  const std::int32_t start = roundHalfEven(console.clockSeconds());
+  std::int32_t start = roundHalfEven(console.clockSeconds());
   std::int32_t previous = start;
   std::int32_t dayOffset = 0;
   for (;;) {
     console.refreshDisplay();
     console.clock().sleepMilliseconds(kPauseSleepMilliseconds);
     const std::int32_t reading = roundHalfEven(console.clockSeconds());
-    // A reading below the one before means the clock passed midnight.
-    if (reading < previous) dayOffset += kSecondsPerDay;
+    if (previous - reading > kSecondsPerDay / 2) {
+      // The clock passed midnight.
+      dayOffset += kSecondsPerDay;
+    } else if (reading < previous) {
+      // The clock was set back (summer time ending, a correction): the time already paused
+      // still counts, and the pause neither ends at once nor lasts until the clock catches up.
+      start -= previous - reading;
+    }
     previous = reading;
     if (reading + dayOffset >= start + kPauseSeconds) return;
   }

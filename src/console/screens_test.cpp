@@ -31,6 +31,21 @@ class BoundedClock : public FakeClock {
   }
 };
 
+// A clock that is set back once, after a number of readings.
+class SetBackClock : public BoundedClock {
+ public:
+  SetBackClock(ClockReading start, int afterReads, int hundredths)
+      : BoundedClock(start), afterReads_(afterReads), hundredths_(hundredths) {}
+  ClockReading now() override {
+    if (reads == afterReads_) advance(-hundredths_);
+    return BoundedClock::now();
+  }
+
+ private:
+  int afterReads_;
+  int hundredths_;
+};
+
 struct Rig {
   explicit Rig(ClockReading start = ClockReading{2001, 1, 5, 9, 7, 3, 0},
                std::deque<std::string> keys = {}, bool endsAfterKeys = false)
@@ -209,6 +224,27 @@ TEST(Screens, AnalysisWindow) {
   // The caption is written last and leaves its colours in force for the gauge.
   EXPECT_EQ(rig.console.colours(), (Colours{14, 1}));
   EXPECT_EQ(page.cellAt(1, 1).colours, (Colours{9, 0}));
+}
+
+TEST(Screens, WelcomePauseOutlastsAClockSetBack) {
+  struct Case {
+    const char* name;
+    int hundredths;
+  };
+  const Case cases[] = {{"an hour back", 360000}, {"a second back", 100}, {"a tick back", 5}};
+  for (const Case& c : cases) {
+    MemoryDisplay display;
+    ScriptedKeyboard keyboard;
+    // Set back half a second into the pause, which starts at 03:00:00.20.
+    SetBackClock clock(at(3, 0, 0, 20), 25, c.hundredths);
+    TextConsole console(display, keyboard, clock);
+    showRunPage(console);
+    showWelcomeScreen(console);
+    // Each reading moves the clock a hundredth on, besides the time slept.
+    const long paused = clock.sleptMilliseconds / 10 + clock.reads;
+    EXPECT_GE(paused, 200) << "case " << c.name;
+    EXPECT_LE(paused, 310) << "case " << c.name;
+  }
 }
 
 TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
