@@ -16,6 +16,8 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 // CAN first: a signal may strike in the middle of a sequence, which CAN cancels.
 constexpr std::string_view kRestoreFromRunPage = "\x18\x1b[0m\x1b[?1049l\x1b[?25h";
 constexpr std::string_view kRestoreFromStartPage = "\x18\x1b[0m\x1b[?25h";
+constexpr std::string_view kResumeOnRunPage = "\x1b[?1049h\x1b[?25l";
+constexpr std::string_view kResumeOnStartPage = "\x1b[?25l";
 
 std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -117,7 +119,7 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
     drawn_ = contents;
     onRunPage_ = true;
     changedTerminal_ = true;
-    setRestore(kRestoreFromRunPage);
+    setRestore(kRestoreFromRunPage, kResumeOnRunPage);
   } else if (page == 0 && onRunPage_) {
     // Leaving restores the normal screen's cursor and rendition as saved when entering; some
     // terminals restore its visibility too, so it is hidden again until the end.
@@ -127,7 +129,7 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
     startPageRendition_.reset();
     // Only once the terminal has left the alternate screen may a signal's restore skip leaving.
     write(bytes);
-    setRestore(kRestoreFromStartPage);
+    setRestore(kRestoreFromStartPage, kResumeOnStartPage);
     return;
   }
   write(bytes);
@@ -190,15 +192,17 @@ void TerminalDisplay::end() {
     bytes += kShowCursor;
   }
   write(bytes);
-  setRestore("");
+  setRestore("", "");
 }
 
 void TerminalDisplay::write(const std::string& bytes) {
   if (!bytes.empty()) out_.write(bytes);
 }
 
-void TerminalDisplay::setRestore(std::string_view bytes) {
-  if (guard_ != nullptr) guard_->setScreenRestore(bytes);
+void TerminalDisplay::setRestore(std::string_view restore, std::string_view resume) {
+  if (guard_ == nullptr) return;
+  guard_->setScreenRestore(restore);
+  guard_->setScreenResume(resume);
 }
 
 }  // namespace jxkvsx

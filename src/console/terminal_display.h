@@ -75,7 +75,7 @@ class TerminalDisplay : public Display {
 
  private:
   void write(const std::string& bytes);
-  void setRestore(std::string_view bytes);
+  void setRestore(std::string_view restore, std::string_view resume);
   void startPageColours(std::string& bytes, Colours colours, bool coloursSet);
   // Draws the run page whole again when the window changed size.
   void redrawOnResize();

@@ -14,6 +14,9 @@ class TerminalGuard {
   virtual ~TerminalGuard() = default;
   // Bytes for standard output that undo what the display changed (screen, cursor, colours).
   virtual void setScreenRestore(std::string_view bytes) = 0;
+  // Bytes for standard output that take the terminal again as the display had it, when the
+  // program continues after a stop (Ctrl-Z); the page itself is then drawn again.
+  virtual void setScreenResume(std::string_view /*bytes*/) {}
   // Bytes for standard output that undo what the speaker changed (the bell's pitch).
   virtual void setBellRestore(std::string_view bytes) = 0;
   // The mode to put back on terminal `fd` (the keyboard's), copied; null when it needs none.

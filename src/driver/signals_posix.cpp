@@ -27,12 +27,13 @@ struct RestorePart {
 
 struct HandlerState {
   RestorePart screen;
+  RestorePart screenResume;
   RestorePart bell;
   termios keyboardMode;
   int keyboardFd;
 };
 
-HandlerState handlerState{{{}, 0}, {{}, 0}, {}, -1};
+HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1};
 std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -43,11 +44,13 @@ sigset_t endingSignals() {
   return set;
 }
 
-// Runs `change` with the ending signals blocked, and the mask as it was afterwards (so that
-// signals held back by SignalInterruptions stay held back).
+// Runs `change` with every signal whose handler reads the guard's parts blocked (the ending
+// ones and Ctrl-Z's), and the mask as it was afterwards (so that signals held back by
+// SignalInterruptions stay held back).
 template <typename Change>
 void withEndingSignalsBlocked(Change change) {
-  const sigset_t block = endingSignals();
+  sigset_t block = endingSignals();
+  sigaddset(&block, SIGTSTP);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &block, &previous);
   change();
@@ -86,6 +89,44 @@ extern "C" void endOnSignal(int number) {
   raise(number);
 }
 
+extern "C" void stopOnSignal(int number);
+
+void handleStops(int number) {
+  struct sigaction stop {};
+  stop.sa_handler = stopOnSignal;
+  // An ending signal that comes while stopped acts once the terminal is taken again.
+  stop.sa_mask = endingSignals();
+  sigaction(number, &stop, nullptr);
+}
+
+// Ctrl-Z: the terminal is given back for the shell, the program stops as the signal would, and
+// when it continues it takes the terminal again and has its page drawn again.
+extern "C" void stopOnSignal(int number) {
+  const int savedErrno = errno;
+  writePart(handlerState.screen);
+  writePart(handlerState.bell);
+  termios keyMode{};
+  const int fd = handlerState.keyboardFd;
+  const bool keyModeKept = fd >= 0 && tcgetattr(fd, &keyMode) == 0;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &handlerState.keyboardMode);
+
+  signal(number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, number);
+  raise(number);
+  // The stop takes effect here, where the signal is let through; a process group without a
+  // shell to continue it is not stopped at all, and goes straight on.
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  handleStops(number);
+
+  if (keyModeKept) tcsetattr(fd, TCSANOW, &keyMode);
+  writePart(handlerState.screenResume);
+  windowResized.store(true);
+  errno = savedErrno;
+}
+
 extern "C" void noteResize(int) {
   windowResized.store(true);
 }
@@ -103,6 +144,9 @@ void installSignalHandlers() {
     if (previous.sa_handler == SIG_IGN) continue;
     sigaction(number, &ending, nullptr);
   }
+  struct sigaction previous {};
+  sigaction(SIGTSTP, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) handleStops(SIGTSTP);
   struct sigaction resize {};
   resize.sa_handler = noteResize;
   sigemptyset(&resize.sa_mask);
@@ -112,6 +156,10 @@ void installSignalHandlers() {
 
 void SignalGuard::setScreenRestore(std::string_view bytes) {
   withEndingSignalsBlocked([&] { copyPart(handlerState.screen, bytes); });
+}
+
+void SignalGuard::setScreenResume(std::string_view bytes) {
+  withEndingSignalsBlocked([&] { copyPart(handlerState.screenResume, bytes); });
 }
 
 void SignalGuard::setBellRestore(std::string_view bytes) {

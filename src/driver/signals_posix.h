@@ -13,7 +13,9 @@ namespace jxkvsx {
 // Installs the program's signal handlers; main calls it once. SIGINT, SIGQUIT, SIGTERM and SIGHUP
 // give the terminal back, as the guard below was last told, and then end the program as the signal
 // would have (its default action, so the status is 128 + its number); one that the program was
-// started with ignored stays ignored. SIGWINCH is noted for the terminal window.
+// started with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal back, stops the
+// program, and takes the terminal again when it continues. SIGWINCH is noted for the terminal
+// window.
 void installSignalHandlers();
 
 // The guard whose word the handlers act on. Each part is copied (a long one cut to fit) with the
@@ -22,6 +24,8 @@ class SignalGuard : public TerminalGuard {
  public:
   // Written to standard output.
   void setScreenRestore(std::string_view bytes) override;
+  // Written to standard output when the program continues after a stop.
+  void setScreenResume(std::string_view bytes) override;
   // Written to standard output after the screen's part.
   void setBellRestore(std::string_view bytes) override;
   // Put back on `fd`, whose unread input is then discarded.

@@ -268,5 +268,43 @@ TEST(TerminalProgram, NotEnoughDataWaitsForAnyKeyOnTheRunPage) {
   }
 }
 
+TEST(TerminalProgram, CtrlZGivesTheTerminalToTheShellUntilTheRunGoesOn) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n");
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  // A shell with job control: the program stops, the shell has the terminal until a line is
+  // typed, and then the program goes on in the foreground.
+  options.shellScript = "set -m; \"$JXKVSX\"; echo STOPPED; read line; fg";
+  TerminalSession session(dir.path(), options);
+  const auto messageShown = [](const EmulatedTerminal& t) {
+    return t.alternateScreen() && t.rowText(3) == "versa.";
+  };
+  ASSERT_TRUE(session.feedUntil(messageShown));
+  const tcflag_t before = session.modeBefore().c_lflag;
+  EXPECT_EQ(session.currentMode().c_lflag & (ICANON | ECHO), 0u);
+
+  session.type("\x1a");
+  ASSERT_TRUE(session.feedUntil([](const EmulatedTerminal& t) {
+    return t.screenText().find("STOPPED") != std::string::npos;
+  }));
+  const EmulatedTerminal& t = session.screen();
+  EXPECT_FALSE(t.alternateScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(t.rowText(3), "bbs$ jxkvsx") << "the operator's screen is back";
+  EXPECT_EQ(session.currentMode().c_lflag, before);
+
+  session.type("\r");
+  ASSERT_TRUE(session.feedUntil(messageShown)) << "the page is drawn again";
+  EXPECT_FALSE(t.cursorVisible());
+  EXPECT_EQ(t.rowText(1), "Not enough data was included in the CFG file.  Be sure that for every");
+  // Back in the key mode: one key without a line end ends the wait.
+  session.type("x");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_FALSE(t.alternateScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(session.modeAtEnd().c_lflag, before);
+}
+
 }  // namespace
 }  // namespace jxkvsx

@@ -65,6 +65,12 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
                1);
       ::setenv("FAKETIME_DONT_RESET", "1", 1);
     }
+    if (!options.shellScript.empty()) {
+      ::setenv("JXKVSX", JXKVSX_PROGRAM, 1);
+      ::execl("/bin/bash", "bash", "--norc", "--noprofile", "-c", options.shellScript.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
     ::execl(JXKVSX_PROGRAM, "jxkvsx", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -148,6 +154,12 @@ bool TerminalSession::waitForTypedBytes(int count) {
     if (::waitpid(child_, &status, WNOHANG) == child_) childEnded(status);
     ::usleep(1000);
   }
+}
+
+termios TerminalSession::currentMode() const {
+  termios mode{};
+  ::tcgetattr(slave_, &mode);
+  return mode;
 }
 
 void TerminalSession::sendSignal(int number) {

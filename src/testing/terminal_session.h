@@ -29,6 +29,9 @@ struct SessionOptions {
   bool clockStands = false;
   // Fed to the emulator before the program starts: what the operator's screen held.
   std::string screenBefore;
+  // When set, a shell with job control runs this script on the terminal instead of the program;
+  // "$JXKVSX" in it names the program.
+  std::string shellScript;
 };
 
 // The program started in `directory` on a new pseudo-terminal, standard input, output and error
@@ -55,6 +58,8 @@ class TerminalSession {
   void sendSignal(int number);
   // Changes the window's size (the program gets SIGWINCH) and the emulator's with it.
   void resize(int rows, int columns);
+  // The terminal's mode now.
+  termios currentMode() const;
   // The terminal's mode as the program left it, read when it ended.
   const termios& modeAtEnd() const { return modeAtEnd_; }
   // How many bytes typed on the keyboard were left unread when the program ended.
