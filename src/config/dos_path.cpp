@@ -191,7 +191,11 @@ std::string startingPoint(FileSystem& files, int climbs) {
     if (rootKnown && files.status(at, here) == 0 && here.identity == root.identity) {
       fail(err::badFileName);
     }
-    at = climb == 0 ? std::string("..") : at + "/..";
+    if (climb == 0) {
+      at = "..";
+    } else {
+      at += "/..";
+    }
   }
   return at;
 }
