@@ -137,6 +137,8 @@ void installSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = endOnSignal;
   ending.sa_mask = endingSignals();
+  // A stop in the middle of giving the terminal back would take it again on continuing.
+  sigaddset(&ending.sa_mask, SIGTSTP);
   for (int number : kEndingSignals) {
     struct sigaction previous {};
     sigaction(number, nullptr, &previous);
