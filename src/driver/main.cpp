@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "config/file_system_posix.h"
 #include "console/clock_posix.h"
@@ -53,6 +54,13 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   } else {
     display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
     speaker = std::make_unique<jxkvsx::SilentSpeaker>();
+  }
+  // With the input redirected, the terminal of the screens still echoes what is typed on it:
+  // it is quieted the same way, though its keys are not read.
+  std::optional<jxkvsx::PosixKeyboard> screenKeys;
+  if (choice.terminal && ::isatty(STDIN_FILENO) != 1) {
+    screenKeys.emplace(STDOUT_FILENO, &guard);
+    screenKeys->holdTerminal();
   }
   jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
   platform.interruptions = &interruptions;

@@ -268,6 +268,26 @@ TEST(TerminalProgram, NotEnoughDataWaitsForAnyKeyOnTheRunPage) {
   }
 }
 
+TEST(TerminalProgram, WithInputRedirectedTypedKeysAreNeitherShownNorLeft) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+  dir.write("activity.log", sampleFile("activity.log"));
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  options.clockStands = true;
+  options.inputRedirected = true;
+  TerminalSession session(dir.path(), options);
+  ASSERT_TRUE(session.feedUntil(welcomeDrawn));
+  const std::size_t drawn = session.output().size();
+  session.type("abc");
+  // Once the terminal holds the keys, an echo would have been written.
+  ASSERT_TRUE(session.waitForTypedBytes(3));
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 128 + SIGINT);
+  EXPECT_EQ(session.output().find("abc", drawn), std::string::npos) << "echoed over the screen";
+  expectTerminalGivenBack(session, 25, 80, "input redirected");
+}
+
 TEST(TerminalProgram, CtrlZGivesTheTerminalToTheShellUntilTheRunGoesOn) {
   TemporaryDirectory dir;
   dir.write("jxkvsx.cfg", "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n");

@@ -49,6 +49,11 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
+    if (options.inputRedirected) {
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, STDIN_FILENO);
+      ::close(null);
+    }
     ::close(slave_);
     ::close(master_);
     // The test runner's own dispositions must not reach the program.

@@ -32,6 +32,8 @@ struct SessionOptions {
   // When set, a shell with job control runs this script on the terminal instead of the program;
   // "$JXKVSX" in it names the program.
   std::string shellScript;
+  // Standard input from /dev/null instead of the terminal.
+  bool inputRedirected = false;
 };
 
 // The program started in `directory` on a new pseudo-terminal, standard input, output and error
