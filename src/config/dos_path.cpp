@@ -160,14 +160,16 @@ namespace {
 
 // Finds `name` in directory `dir`: the spelling as written first, then the first name in byte
 // order that matches without regard to ASCII case. Returns the host error of the lookup. A
-// directory that cannot be listed leaves only the spelling as written.
+// directory that may not be listed leaves only the spelling as written.
 int findEntry(FileSystem& files, const std::string& dir, const std::string& name,
               std::string& found, FileStatus& status) {
   found = joinHostPath(dir, name);
   int error = files.status(found, status);
   if (error != ENOENT) return error;
   std::vector<std::string> names;
-  if (files.listDirectory(dir, names) != 0) return ENOENT;
+  if (const int listError = files.listDirectory(dir, names); listError != 0) {
+    return listError == EACCES || listError == EPERM ? ENOENT : listError;
+  }
   const std::string* best = nullptr;
   for (const std::string& candidate : names) {
     if (equalsFolded(candidate, name) && (best == nullptr || candidate < *best)) best = &candidate;

@@ -220,6 +220,16 @@ TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
       findHostPath(files, parseDosPath("\\BBS\\REPORT.BBS"), FileOperation::openOutput);
   EXPECT_EQ(created.path, "/bbs/REPORT.BBS");
   EXPECT_FALSE(created.exists);
+  // Other failures of the listing are the lookup's own.
+  MemoryFileSystem failing;
+  failing.addFile("/bbs/Log.Txt", "x");
+  failing.failOn("/bbs", MemoryFileSystem::Operation::list, EIO);
+  try {
+    findHostPath(failing, parseDosPath("\\BBS\\LOG.TXT"), FileOperation::openInput);
+    ADD_FAILURE() << "found";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::deviceIoError);
+  }
 }
 
 TEST(HostPath, TextNamingADirectoryFindsIt) {

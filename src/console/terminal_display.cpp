@@ -107,6 +107,7 @@ TerminalDisplay::~TerminalDisplay() {
 }
 
 void TerminalDisplay::showPage(int page, const Page& contents) {
+  const StopsHeld held(guard_);
   if (!choice_.runPage) return;
   // The display may be told of a resize only now; the new size serves the drawing below.
   window_.takeResize();
@@ -136,6 +137,7 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
 }
 
 void TerminalDisplay::runPageChanged(const Page& contents) {
+  const StopsHeld held(guard_);
   if (!onRunPage_) return;
   if (window_.takeResize()) {
     size_ = window_.size();
@@ -147,6 +149,7 @@ void TerminalDisplay::runPageChanged(const Page& contents) {
 }
 
 void TerminalDisplay::refresh() {
+  const StopsHeld held(guard_);
   if (onRunPage_) redrawOnResize();
 }
 
@@ -157,6 +160,7 @@ void TerminalDisplay::redrawOnResize() {
 }
 
 void TerminalDisplay::startPageText(std::string_view text, Colours colours, bool coloursSet) {
+  const StopsHeld held(guard_);
   std::string bytes;
   startPageColours(bytes, colours, coloursSet);
   bytes += codePage437ToUtf8(text);
@@ -164,6 +168,7 @@ void TerminalDisplay::startPageText(std::string_view text, Colours colours, bool
 }
 
 void TerminalDisplay::startPageLineEnd(Colours colours, bool coloursSet) {
+  const StopsHeld held(guard_);
   std::string bytes;
   // The scroll that the line end may cause fills the new row in the colours in force.
   startPageColours(bytes, colours, coloursSet);
@@ -179,9 +184,12 @@ void TerminalDisplay::startPageColours(std::string& bytes, Colours colours, bool
   bytes += rendition;
   startPageRendition_ = rendition;
   changedTerminal_ = true;
+  // Continuing after a stop, the terminal gets the colours back with the hidden cursor.
+  setRestore(kRestoreFromStartPage, std::string(kResumeOnStartPage) + rendition);
 }
 
 void TerminalDisplay::end() {
+  const StopsHeld held(guard_);
   ended_ = true;
   if (!choice_.runPage) return;
   std::string bytes;

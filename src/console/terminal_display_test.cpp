@@ -40,10 +40,15 @@ class FakeWindow : public TerminalWindow {
 class RecordingGuard : public TerminalGuard {
  public:
   void setScreenRestore(std::string_view bytes) override { screen = bytes; }
+  void setScreenResume(std::string_view bytes) override { resume = bytes; }
   void setBellRestore(std::string_view bytes) override { bell = bytes; }
   void setKeyboardRestore(int, const termios*) override {}
+  void holdStops() override { ++holds; }
+  void letStopsThrough() override { --holds; }
   std::string screen;
+  std::string resume;
   std::string bell;
+  int holds = 0;
 };
 
 // What the operator's shell left on the normal screen: two rows and the cursor after a prompt.
@@ -332,6 +337,40 @@ TEST(TerminalDisplay, SignalRestoreGivesTheTerminalBack) {
     t.terminal.feed("x");
     EXPECT_EQ(t.terminal.foreground(3, 6), kDefaultColour) << "case " << c.name;
   }
+}
+
+TEST(TerminalDisplay, AStopAndAContinueTakeTheTerminalAgain) {
+  DisplayOnTerminal t;
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console(t.display, keyboard, clock);
+  const std::string shellScreen = t.terminal.screenText();
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  t.show();
+  // Stopped on the run page: the shell's screen; continued: the alternate screen again.
+  t.terminal.feed(t.guard.screen);
+  EXPECT_EQ(t.terminal.screenText(), shellScreen);
+  t.terminal.feed(t.guard.resume);
+  EXPECT_TRUE(t.terminal.alternateScreen());
+  EXPECT_FALSE(t.terminal.cursorVisible());
+
+  // Stopped and continued on the start page while the trap writes in yellow on blue: the text
+  // after the continue keeps the colours.
+  showStartPage(console);
+  console.setColours(14, 1);
+  console.writeText("A");
+  t.show();
+  t.terminal.feed(t.guard.screen);
+  t.terminal.feed(t.guard.resume);
+  EXPECT_FALSE(t.terminal.alternateScreen());
+  EXPECT_FALSE(t.terminal.cursorVisible());
+  console.writeText("B");
+  t.show();
+  EXPECT_EQ(t.terminal.cellText(3, 7), "B");
+  EXPECT_EQ(t.terminal.foreground(3, 7), 14);
+  EXPECT_EQ(t.terminal.background(3, 7), 1);
+  EXPECT_EQ(t.guard.holds, 0) << "every hold of stops let through";
 }
 
 TEST(TerminalDisplay, WithoutARunPageOnlyTextAndLineEnds) {

@@ -21,6 +21,26 @@ class TerminalGuard {
   virtual void setBellRestore(std::string_view bytes) = 0;
   // The mode to put back on terminal `fd` (the keyboard's), copied; null when it needs none.
   virtual void setKeyboardRestore(int fd, const termios* mode) = 0;
+  // Holds back a stop (Ctrl-Z) while the display writes to the terminal and updates its parts,
+  // so that a stop never finds the terminal and the parts disagreeing; not nested.
+  virtual void holdStops() {}
+  virtual void letStopsThrough() {}
+};
+
+// Holds back stops for the life of the object.
+class StopsHeld {
+ public:
+  explicit StopsHeld(TerminalGuard* guard) : guard_(guard) {
+    if (guard_ != nullptr) guard_->holdStops();
+  }
+  ~StopsHeld() {
+    if (guard_ != nullptr) guard_->letStopsThrough();
+  }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  TerminalGuard* guard_;
 };
 
 }  // namespace jxkvsx

@@ -96,6 +96,8 @@ void handleStops(int number) {
   stop.sa_handler = stopOnSignal;
   // An ending signal that comes while stopped acts once the terminal is taken again.
   stop.sa_mask = endingSignals();
+  // The run goes on after a stop: what the stop interrupted is started again.
+  stop.sa_flags = SA_RESTART;
   sigaction(number, &stop, nullptr);
 }
 
@@ -108,7 +110,11 @@ extern "C" void stopOnSignal(int number) {
   termios keyMode{};
   const int fd = handlerState.keyboardFd;
   const bool keyModeKept = fd >= 0 && tcgetattr(fd, &keyMode) == 0;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &handlerState.keyboardMode);
+  if (fd >= 0) {
+    tcsetattr(fd, TCSANOW, &handlerState.keyboardMode);
+    // Keys typed during the run are the run's, not the shell's.
+    tcflush(fd, TCIFLUSH);
+  }
 
   signal(number, SIG_DFL);
   sigset_t only;
@@ -173,6 +179,20 @@ void SignalGuard::setKeyboardRestore(int fd, const termios* mode) {
     if (mode != nullptr) handlerState.keyboardMode = *mode;
     handlerState.keyboardFd = mode != nullptr ? fd : -1;
   });
+}
+
+void SignalGuard::holdStops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void SignalGuard::letStopsThrough() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void SignalInterruptions::holdBack() {

@@ -26,6 +26,9 @@ class SignalGuard : public TerminalGuard {
   void setScreenRestore(std::string_view bytes) override;
   // Written to standard output when the program continues after a stop.
   void setScreenResume(std::string_view bytes) override;
+  // SIGTSTP blocked and unblocked.
+  void holdStops() override;
+  void letStopsThrough() override;
   // Written to standard output after the screen's part.
   void setBellRestore(std::string_view bytes) override;
   // Put back on `fd`, whose unread input is then discarded.

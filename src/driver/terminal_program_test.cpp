@@ -289,41 +289,59 @@ TEST(TerminalProgram, WithInputRedirectedTypedKeysAreNeitherShownNorLeft) {
 }
 
 TEST(TerminalProgram, CtrlZGivesTheTerminalToTheShellUntilTheRunGoesOn) {
-  TemporaryDirectory dir;
-  dir.write("jxkvsx.cfg", "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n");
-  SessionOptions options;
-  options.screenBefore = kScreenBefore;
-  // A shell with job control: the program stops, the shell has the terminal until a line is
-  // typed, and then the program goes on in the foreground.
-  options.shellScript = "set -m; \"$JXKVSX\"; echo STOPPED; read line; fg";
-  TerminalSession session(dir.path(), options);
-  const auto messageShown = [](const EmulatedTerminal& t) {
-    return t.alternateScreen() && t.rowText(3) == "versa.";
+  struct Case {
+    const char* name;
+    bool typed;  // Ctrl-Z typed, or SIGTSTP sent to the program from outside
   };
-  ASSERT_TRUE(session.feedUntil(messageShown));
-  const tcflag_t before = session.modeBefore().c_lflag;
-  EXPECT_EQ(session.currentMode().c_lflag & (ICANON | ECHO), 0u);
+  for (const Case& c : {Case{"Ctrl-Z", true}, Case{"SIGTSTP", false}}) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+    dir.write("activity.log", sampleFile("activity.log"));
+    SessionOptions options;
+    options.screenBefore = kScreenBefore;
+    options.clockStands = true;
+    // A shell with job control: the program stops, the shell says whether keys were left for
+    // it and has the terminal until a line is typed, and then the program goes on.
+    options.shellScript =
+        "set -m; \"$JXKVSX\"; if read -t 0; then echo LEFT; else echo STOPPED; fi; read line; fg";
+    TerminalSession session(dir.path(), options);
+    const auto welcomeShown = [](const EmulatedTerminal& t) {
+      return t.alternateScreen() && welcomeDrawn(t);
+    };
+    ASSERT_TRUE(session.feedUntil(welcomeShown)) << "case " << c.name;
+    const tcflag_t before = session.modeBefore().c_lflag;
+    EXPECT_EQ(session.currentMode().c_lflag & (ICANON | ECHO), 0u) << "case " << c.name;
 
-  session.type("\x1a");
-  ASSERT_TRUE(session.feedUntil([](const EmulatedTerminal& t) {
-    return t.screenText().find("STOPPED") != std::string::npos;
-  }));
-  const EmulatedTerminal& t = session.screen();
-  EXPECT_FALSE(t.alternateScreen());
-  EXPECT_TRUE(t.cursorVisible());
-  EXPECT_EQ(t.rowText(3), "bbs$ jxkvsx") << "the operator's screen is back";
-  EXPECT_EQ(session.currentMode().c_lflag, before);
+    // Keys typed during the run, which must not reach the shell.
+    session.type("ls\r");
+    ASSERT_TRUE(session.waitForTypedBytes(3)) << "case " << c.name;
+    if (c.typed) {
+      session.type("\x1a");
+    } else {
+      session.signalForeground(SIGTSTP);
+    }
+    ASSERT_TRUE(session.feedUntil([](const EmulatedTerminal& t) {
+      const std::string text = t.screenText();
+      return text.find("STOPPED") != std::string::npos || text.find("LEFT") != std::string::npos;
+    })) << "case "
+        << c.name;
+    const EmulatedTerminal& t = session.screen();
+    EXPECT_NE(t.screenText().find("STOPPED"), std::string::npos) << "case " << c.name;
+    EXPECT_FALSE(t.alternateScreen()) << "case " << c.name;
+    EXPECT_TRUE(t.cursorVisible()) << "case " << c.name;
+    EXPECT_EQ(t.rowText(3), "bbs$ jxkvsx") << "case " << c.name;
+    EXPECT_EQ(session.currentMode().c_lflag, before) << "case " << c.name;
 
-  session.type("\r");
-  ASSERT_TRUE(session.feedUntil(messageShown)) << "the page is drawn again";
-  EXPECT_FALSE(t.cursorVisible());
-  EXPECT_EQ(t.rowText(1), "Not enough data was included in the CFG file.  Be sure that for every");
-  // Back in the key mode: one key without a line end ends the wait.
-  session.type("x");
-  EXPECT_EQ(session.finish(), 0);
-  EXPECT_FALSE(t.alternateScreen());
-  EXPECT_TRUE(t.cursorVisible());
-  EXPECT_EQ(session.modeAtEnd().c_lflag, before);
+    session.type("\r");
+    ASSERT_TRUE(session.feedUntil(welcomeShown)) << "case " << c.name << ": drawn again";
+    EXPECT_FALSE(t.cursorVisible()) << "case " << c.name;
+    EXPECT_EQ(session.currentMode().c_lflag & (ICANON | ECHO), 0u) << "case " << c.name;
+    session.type("\x03");
+    EXPECT_EQ(session.finish(), 128 + SIGINT) << "case " << c.name;
+    EXPECT_FALSE(t.alternateScreen()) << "case " << c.name;
+    EXPECT_TRUE(t.cursorVisible()) << "case " << c.name;
+    EXPECT_EQ(session.modeAtEnd().c_lflag, before) << "case " << c.name;
+  }
 }
 
 }  // namespace

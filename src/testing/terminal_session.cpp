@@ -167,6 +167,11 @@ termios TerminalSession::currentMode() const {
   return mode;
 }
 
+void TerminalSession::signalForeground(int number) {
+  const pid_t group = ::tcgetpgrp(master_);
+  if (group > 0) ::kill(-group, number);
+}
+
 void TerminalSession::sendSignal(int number) {
   ::kill(child_, number);
 }

@@ -58,6 +58,8 @@ class TerminalSession {
   // them; false if the program ends first (or, as a safety net only, a minute passes).
   bool waitForTypedBytes(int count);
   void sendSignal(int number);
+  // Sends a signal to the terminal's foreground process group (the program under a shell).
+  void signalForeground(int number);
   // Changes the window's size (the program gets SIGWINCH) and the emulator's with it.
   void resize(int rows, int columns);
   // The terminal's mode now.
