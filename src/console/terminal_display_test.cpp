@@ -186,15 +186,16 @@ struct DisplayOnTerminal {
   FakeWindow window;
   RecordingGuard guard;
   TerminalDisplay display;
+  testing::ScriptedKeyboard keyboard;
+  testing::FakeClock clock;
+  TextConsole console{display, keyboard, clock};
   EmulatedTerminal terminal;
   std::string written;
 };
 
 TEST(TerminalDisplay, RunPageIsTheAlternateScreenAndTheNormalScreenComesBack) {
   DisplayOnTerminal t;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(t.display, keyboard, clock);
+  TextConsole& console = t.console;
   const std::string shellScreen = t.terminal.screenText();
 
   showRunPage(console);
@@ -243,9 +244,7 @@ TEST(TerminalDisplay, StartPageTextAtTheTerminalsCursorInItsColours) {
   };
   for (const Case& c : cases) {
     DisplayOnTerminal t;
-    testing::ScriptedKeyboard keyboard;
-    testing::FakeClock clock;
-    TextConsole console(t.display, keyboard, clock);
+    TextConsole& console = t.console;
     showRunPage(console);
     if (c.setColours) console.setColours(14, 1);
     showStartPage(console);
@@ -268,9 +267,7 @@ TEST(TerminalDisplay, StartPageTextAtTheTerminalsCursorInItsColours) {
 
 TEST(TerminalDisplay, LongStartPageTextIsWrappedByTheTerminal) {
   DisplayOnTerminal t;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(t.display, keyboard, clock);
+  TextConsole& console = t.console;
   console.writeText(std::string(80, 'a'));
   console.endLine();
   t.show();
@@ -282,9 +279,7 @@ TEST(TerminalDisplay, LongStartPageTextIsWrappedByTheTerminal) {
 
 TEST(TerminalDisplay, ResizeRedrawsTheShownRunPage) {
   DisplayOnTerminal t;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(t.display, keyboard, clock);
+  TextConsole& console = t.console;
   showRunPage(console);
   drawAnalysisWindow(console);
   t.show();
@@ -318,9 +313,7 @@ TEST(TerminalDisplay, SignalRestoreGivesTheTerminalBack) {
   const Case cases[] = {{"on the run page", false}, {"after the trap's message", true}};
   for (const Case& c : cases) {
     DisplayOnTerminal t;
-    testing::ScriptedKeyboard keyboard;
-    testing::FakeClock clock;
-    TextConsole console(t.display, keyboard, clock);
+    TextConsole& console = t.console;
     const std::string shellScreen = t.terminal.screenText();
     showRunPage(console);
     drawAnalysisWindow(console);
@@ -341,9 +334,7 @@ TEST(TerminalDisplay, SignalRestoreGivesTheTerminalBack) {
 
 TEST(TerminalDisplay, AStopAndAContinueTakeTheTerminalAgain) {
   DisplayOnTerminal t;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(t.display, keyboard, clock);
+  TextConsole& console = t.console;
   const std::string shellScreen = t.terminal.screenText();
   showRunPage(console);
   drawAnalysisWindow(console);
@@ -375,9 +366,7 @@ TEST(TerminalDisplay, AStopAndAContinueTakeTheTerminalAgain) {
 
 TEST(TerminalDisplay, WithoutARunPageOnlyTextAndLineEnds) {
   DisplayOnTerminal t(DisplayChoice{true, false, ColourMode::ansi16, false});
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(t.display, keyboard, clock);
+  TextConsole& console = t.console;
   EXPECT_FALSE(t.display.hasRunPage());
   try {
     showRunPage(console);
