@@ -30,6 +30,12 @@ using testing::TerminalSession;
 constexpr const char* kScreenBefore = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ jxkvsx\r\n";
 constexpr int kRowAfterCommand = 4;
 
+// The sample configuration and log, for a run on the sample data.
+void writeSampleData(const TemporaryDirectory& dir) {
+  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
+  dir.write("activity.log", sampleFile("activity.log"));
+}
+
 // The operator's screen as it was before the run, for comparing after it.
 std::string screenBefore(int rows, int columns) {
   EmulatedTerminal terminal(rows, columns);
@@ -72,8 +78,7 @@ TEST(TerminalProgram, SampleRunShowsEveryScreenAndGivesTheTerminalBack) {
   const Case cases[] = {{"80 x 25", 25}, {"80 x 24", 24}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
-    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-    dir.write("activity.log", sampleFile("activity.log"));
+    writeSampleData(dir);
     SessionOptions options;
     options.rows = c.rows;
     options.screenBefore = kScreenBefore;
@@ -162,8 +167,7 @@ TEST(TerminalProgram, TerminalWithoutAnAlternateScreenIsError5) {
   const Case cases[] = {{"dumb", "dumb"}, {"unset", std::nullopt}, {"unknown", "unknown"}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
-    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-    dir.write("activity.log", sampleFile("activity.log"));
+    writeSampleData(dir);
     SessionOptions options;
     options.term = c.term;
     options.screenBefore = kScreenBefore;
@@ -194,8 +198,7 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
                         {"SIGHUP", SIGHUP, nullptr}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
-    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-    dir.write("activity.log", sampleFile("activity.log"));
+    writeSampleData(dir);
     dir.write("BULLETIN.BBS", "the old report");
     SessionOptions options;
     options.screenBefore = kScreenBefore;
@@ -219,8 +222,7 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
 
 TEST(TerminalProgram, ResizeInThePauseRedrawsTheRunPage) {
   TemporaryDirectory dir;
-  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-  dir.write("activity.log", sampleFile("activity.log"));
+  writeSampleData(dir);
   SessionOptions options;
   options.screenBefore = kScreenBefore;
   options.clockStands = true;
@@ -270,8 +272,7 @@ TEST(TerminalProgram, NotEnoughDataWaitsForAnyKeyOnTheRunPage) {
 
 TEST(TerminalProgram, WithInputRedirectedTypedKeysAreNeitherShownNorLeft) {
   TemporaryDirectory dir;
-  dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-  dir.write("activity.log", sampleFile("activity.log"));
+  writeSampleData(dir);
   SessionOptions options;
   options.screenBefore = kScreenBefore;
   options.clockStands = true;
@@ -295,8 +296,7 @@ TEST(TerminalProgram, CtrlZGivesTheTerminalToTheShellUntilTheRunGoesOn) {
   };
   for (const Case& c : {Case{"Ctrl-Z", true}, Case{"SIGTSTP", false}}) {
     TemporaryDirectory dir;
-    dir.write("jxkvsx.cfg", sampleFile("jxkvsx.cfg"));
-    dir.write("activity.log", sampleFile("activity.log"));
+    writeSampleData(dir);
     SessionOptions options;
     options.screenBefore = kScreenBefore;
     options.clockStands = true;
