@@ -13,7 +13,7 @@
 #include "analysis/log_scanner.h"
 #include "config/file_system_posix.h"
 #include "config/text_file.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/text_file.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 
 namespace {

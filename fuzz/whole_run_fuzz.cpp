@@ -15,7 +15,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "driver/analyzer.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "testing/fakes.h"

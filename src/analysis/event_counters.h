@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/configuration.h"
+
 namespace jxkvsx {
 
 // The 19 built-in caller actions, in the order of the event table.
@@ -29,7 +31,6 @@ enum class EventId : std::uint8_t {
   bbsError,
 };
 inline constexpr std::size_t kEventKinds = 19;
-inline constexpr std::size_t kUserSearches = 3;
 // A count stops here rather than wrapping to a negative number.
 inline constexpr std::int16_t kCountLimit = 32767;
 

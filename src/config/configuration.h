@@ -1,14 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "analysis/event_counters.h"
 #include "config/text_file.h"
 
 namespace jxkvsx {
 
+// The user searches a configuration can define.
+inline constexpr std::size_t kUserSearches = 3;
 inline constexpr std::size_t kLabelLimit = 23;
 inline constexpr std::size_t kSearchTextLimit = 10;
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "driver/run_error.h"
+#include "base/run_error.h"
 
 namespace jxkvsx {
 namespace {

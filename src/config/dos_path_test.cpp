@@ -11,7 +11,7 @@
 
 #include "config/file_system_posix.h"
 #include "config/text_file.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {

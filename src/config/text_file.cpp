@@ -8,7 +8,7 @@
 #include <new>
 
 #include "config/dos_path.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/line_skippers.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/run_error.h"
+#include "base/run_error.h"
 
 namespace jxkvsx {
 namespace {

@@ -7,7 +7,7 @@
 #include "config/text_file.h"
 #include "console/screens.h"
 #include "console/text_console.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 

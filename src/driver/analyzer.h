@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/page.h"
 #include "console/speaker.h"
-#include "driver/interruptions.h"
+#include "base/interruptions.h"
 
 namespace jxkvsx {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/log_scanner.h"
 #include "console/headless_display.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 #include "testing/samples.h"
 

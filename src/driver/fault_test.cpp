@@ -13,7 +13,7 @@
 
 #include "console/page.h"
 #include "driver/analyzer.h"
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "testing/fakes.h"
 #include "testing/run_pages.h"
 #include "testing/samples.h"

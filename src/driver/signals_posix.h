@@ -6,7 +6,7 @@
 
 #include "console/terminal_display.h"
 #include "console/terminal_guard_posix.h"
-#include "driver/interruptions.h"
+#include "base/interruptions.h"
 
 namespace jxkvsx {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "driver/run_error.h"
+#include "base/run_error.h"
 
 namespace jxkvsx {
 namespace {

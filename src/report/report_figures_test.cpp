@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/run_error.h"
+#include "base/run_error.h"
 #include "report/number_text.h"
 
 namespace jxkvsx {
