@@ -42,8 +42,7 @@ std::string rendered(const jxkvsx::RunSummary& summary, const jxkvsx::ReportTota
   file.openForOutput("R");
   jxkvsx::testing::FakeClock clock;
   const jxkvsx::AnalyzerConfig& config = summary.state.config;
-  jxkvsx::writeReportLines(file, config.searches, config.searchesDefined, summary.state.counters,
-                           totals, clock);
+  jxkvsx::writeReportLines(file, config, summary.state.counters, totals, clock);
   file.close();
   return files.contents("/R");
 }

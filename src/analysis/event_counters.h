@@ -8,7 +8,7 @@
 
 namespace jxkvsx {
 
-// The 19 built-in caller actions, in the order of the event table.
+// The built-in caller actions, in the order of the event table.
 enum class EventId : std::uint8_t {
   download,
   newsletterRead,
@@ -29,8 +29,10 @@ enum class EventId : std::uint8_t {
   fastLogin,
   normalLogoff,
   bbsError,
+  // Not an action: the number of actions, so a new one is added above and counted here.
+  kinds,
 };
-inline constexpr std::size_t kEventKinds = 19;
+inline constexpr std::size_t kEventKinds = static_cast<std::size_t>(EventId::kinds);
 // A count stops here rather than wrapping to a negative number.
 inline constexpr std::int16_t kCountLimit = 32767;
 

@@ -69,8 +69,7 @@ void performRun(Run& run) {
   // An interrupt waits until the report is closed: it is either untouched or whole. A failure
   // while writing leaves it open; finishRun closes it before letting interrupts through.
   holdBackInterruptions(run);
-  writeReport(run.file, state.config.reportPath, state.config.searches,
-              state.config.searchesDefined, state.counters, run.platform.clock, state.inputs);
+  writeReport(run.file, state.config, state.counters, run.platform.clock, state.inputs);
   letInterruptionsThrough(run);
   run.summary.reportWritten = true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,17 +17,15 @@ extern const std::string_view kReportNotice;
 
 // Writes the report's lines into `file`, already open for output, with the given totals; the
 // figures raise as writeReport says. Reads the clock once for the date line.
-void writeReportLines(TextFile& file, const std::array<UserSearch, kUserSearches>& searches,
-                      std::int16_t searchesDefined, const EventCounters& counters,
+void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,
                       const ReportTotals& totals, Clock& clock);
 
-// Writes the whole report file through `file` and closes it. Reads the clock once for the
-// date line. Raises 75 before opening anything when the path names one of `inputs` (the
-// configuration file and the log); every file error, and 11 or 6 for a figure over a zero
-// total (the file then ends right after that row's "("), reaches the caller as RunError.
-void writeReport(TextFile& file, std::string_view reportPath,
-                 const std::array<UserSearch, kUserSearches>& searches,
-                 std::int16_t searchesDefined, const EventCounters& counters, Clock& clock,
-                 std::span<const FileIdentity> inputs);
+// Writes the whole report file at the configuration's report path through `file` and closes
+// it. Reads the clock once for the date line. Raises 75 before opening anything when the path
+// names one of `inputs` (the configuration file and the log); every file error, and 11 or 6
+// for a figure over a zero total (the file then ends right after that row's "("), reaches the
+// caller as RunError.
+void writeReport(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,
+                 Clock& clock, std::span<const FileIdentity> inputs);
 
 }  // namespace jxkvsx

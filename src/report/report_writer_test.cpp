@@ -163,6 +163,16 @@ std::array<UserSearch, kUserSearches> threeSearches() {
   return searchesLabelled("Game door", "ABCDEFGHIJKLMNOPQRSTUVW", "X");
 }
 
+// The configuration of a run with these searches that writes its report to kReportPath.
+AnalyzerConfig configWith(const std::array<UserSearch, kUserSearches>& searches,
+                          std::int16_t searchesDefined) {
+  AnalyzerConfig config;
+  config.reportPath = kReportPath;
+  config.searches = searches;
+  config.searchesDefined = searchesDefined;
+  return config;
+}
+
 // Writes a report into an in-memory file system; a RunError is kept, and the file is then
 // closed as the end of a run would close it.
 struct Written {
@@ -179,7 +189,7 @@ Written writeWith(const EventCounters& counters,
   FakeClock clock(at);
   Written written;
   try {
-    writeReport(file, kReportPath, searches, searchesDefined, counters, clock, {});
+    writeReport(file, configWith(searches, searchesDefined), counters, clock, {});
     EXPECT_FALSE(file.isOpen()) << "the report closes its file";
   } catch (const RunError& error) {
     written.error = error.number();
@@ -372,7 +382,7 @@ TEST(ReportWriter, ReplacesAnExistingReport) {
   files.addFile(kReportPath, std::string(5000, 'x'));
   TextFile file(files);
   FakeClock clock;
-  writeReport(file, kReportPath, {}, 0, chosenCounts(), clock, {});
+  writeReport(file, configWith({}, 0), chosenCounts(), clock, {});
   EXPECT_EQ(files.contents(kReportPath), joinLines(expectedBody()));
 }
 
@@ -385,7 +395,7 @@ TEST(ReportWriter, NeverReplacesAnInput) {
   TextFile file(files);
   FakeClock clock;
   try {
-    writeReport(file, kReportPath, threeSearches(), 3, chosenCounts(), clock,
+    writeReport(file, configWith(threeSearches(), 3), chosenCounts(), clock,
                 std::span(&log.identity, 1));
     ADD_FAILURE() << "the log was replaced";
   } catch (const RunError& error) {
