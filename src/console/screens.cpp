@@ -40,16 +40,24 @@ const ScreenRow kWelcomeScreen[] = {
     {21, 21, 18, 9, 0, {{kWelcomeNotice}}},
 };
 
+using analysisWindow::captionColumn;
+using analysisWindow::captionRow;
+using analysisWindow::gaugeFirstColumn;
+using analysisWindow::gaugeRow;
+using analysisWindow::labelRow;
+using analysisWindow::scaleLabels;
+using analysisWindow::trackLength;
+
 const ScreenRow kAnalysisWindow[] = {
     {4, 4, 9, 7, 1, {{"\xDA"}, {kHorizontal, 60}, {"\xBF"}}},
     {5, 13, 9, kKeepColours, 0, {{kVertical}, {" ", 60}, {kVertical}}},
     {14, 14, 9, 7, 1, {{"\xC0"}, {kHorizontal, 60}, {"\xD9"}}},
     {6, 6, 28, 15, 1, {{"JX KVSX Analyzer  v1.0"}}},
-    {12, 12, 15, 0, 1, {{"0"}}},
-    {12, 12, 38, 0, 1, {{"50"}}},
-    {12, 12, 62, 0, 1, {{"100"}}},
-    {10, 10, 15, 9, 0, {{kLightShade, 49}}},
-    {8, 8, 33, 14, 1, {{"Gathering data"}}},
+    {labelRow, labelRow, scaleLabels[0].column, 0, 1, {{scaleLabels[0].text}}},
+    {labelRow, labelRow, scaleLabels[1].column, 0, 1, {{scaleLabels[1].text}}},
+    {labelRow, labelRow, scaleLabels[2].column, 0, 1, {{scaleLabels[2].text}}},
+    {gaugeRow, gaugeRow, gaugeFirstColumn, 9, 0, {{kLightShade, trackLength}}},
+    {captionRow, captionRow, captionColumn, 14, 1, {{"Gathering data"}}},
 };
 
 void drawRows(TextConsole& console, std::span<const ScreenRow> rows) {
