@@ -94,14 +94,14 @@ constexpr int kPauseSeconds = 3;
 constexpr int kPauseSleepMilliseconds = 10;
 constexpr int kKeyWaitMilliseconds = 50;
 
-void pause(TextConsole& console) {
-  std::int32_t start = roundHalfEven(console.clockSeconds());
+void pause(TextConsole& console, Clock& clock) {
+  std::int32_t start = roundHalfEven(secondsSinceMidnight(clock.now()));
   std::int32_t previous = start;
   std::int32_t dayOffset = 0;
   for (;;) {
     console.refreshDisplay();
-    console.clock().sleepMilliseconds(kPauseSleepMilliseconds);
-    const std::int32_t reading = roundHalfEven(console.clockSeconds());
+    clock.sleepMilliseconds(kPauseSleepMilliseconds);
+    const std::int32_t reading = roundHalfEven(secondsSinceMidnight(clock.now()));
     if (previous - reading > kSecondsPerDay / 2) {
       // The clock passed midnight.
       dayOffset += kSecondsPerDay;
@@ -130,10 +130,10 @@ void showStartPage(TextConsole& console) {
   console.selectPages(0, 0);
 }
 
-void showWelcomeScreen(TextConsole& console) {
+void showWelcomeScreen(TextConsole& console, Clock& clock) {
   console.clearScreen();
   drawRows(console, kWelcomeScreen);
-  pause(console);
+  pause(console, clock);
 }
 
 void drawAnalysisWindow(TextConsole& console) {
@@ -145,16 +145,16 @@ void clearRunPage(TextConsole& console) {
   console.clearScreen();
 }
 
-void showMessageAndWait(TextConsole& console, std::span<const std::string_view> lines) {
+void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
+                        std::span<const std::string_view> lines) {
   console.clearScreen();
   for (std::string_view line : lines) {
     console.writeText(line);
     console.endLine();
   }
   console.announce(lines);
-  Keyboard& keyboard = console.keyboard();
   for (;;) {
-    if (!console.pollKey().empty()) break;
+    if (!keyboard.pollKey().empty()) break;
     // With no key ever to come, waiting would never end.
     if (keyboard.inputEnded()) break;
     console.refreshDisplay();

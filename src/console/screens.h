@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/clock.h"
+#include "console/keyboard.h"
 #include "console/text_console.h"
 
 namespace jxkvsx {
@@ -39,13 +41,16 @@ void placeText(TextConsole& console, int column, int row, int foreground, int ba
 void showRunPage(TextConsole& console);
 // Selects page 0 for writing and showing; nothing changes when it already is.
 void showStartPage(TextConsole& console);
-// Clears the run page, draws the welcome screen and pauses 2 to 3 seconds.
-void showWelcomeScreen(TextConsole& console);
+// Clears the run page, draws the welcome screen and pauses 2 to 3 seconds, reading and sleeping
+// on `clock` (the console's own).
+void showWelcomeScreen(TextConsole& console, Clock& clock);
 // Clears the run page and draws the framed analysis window with "Gathering data".
 void drawAnalysisWindow(TextConsole& console);
 // Clears the run page in the colours in force.
 void clearRunPage(TextConsole& console);
-// Clears the page, writes the lines from row 1 and waits for any key (or the end of input).
-void showMessageAndWait(TextConsole& console, std::span<const std::string_view> lines);
+// Clears the page, writes the lines from row 1 and waits on `keyboard` (the console's own) for
+// any key, or the end of input.
+void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
+                        std::span<const std::string_view> lines);
 
 }  // namespace jxkvsx
