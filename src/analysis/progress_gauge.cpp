@@ -11,26 +11,24 @@ namespace {
 // A scale label relit when gaugeStep becomes `afterStep`.
 struct GaugeLabel {
   int afterStep;
-  int column;
-  std::string_view text;
+  analysisWindow::ScaleLabel label;
 };
 
-constexpr GaugeLabel kLabels[] = {{2, 15, "0"}, {25, 38, "50"}, {50, 62, "100"}};
+constexpr GaugeLabel kLabels[] = {{2, analysisWindow::scaleLabels[0]},
+                                  {25, analysisWindow::scaleLabels[1]},
+                                  {50, analysisWindow::scaleLabels[2]}};
 
-constexpr int kGaugeRow = 10;
-constexpr int kLabelRow = 12;
-constexpr int kCaptionRow = 8;
 constexpr std::string_view kStepBlock = "\xB2";
 
 }  // namespace
 
 void prepareGauge(TextConsole& console, ProgressGauge& gauge, std::int16_t lineTotal) {
   // The blanks keep the caption's colours, still in force from the analysis window.
-  console.moveCursor(kCaptionRow, 33);
-  console.writeText(std::string(17, ' '));
+  console.moveCursor(analysisWindow::captionRow, analysisWindow::captionColumn);
+  console.writeText(std::string(analysisWindow::captionWidth, ' '));
   console.endLine();
   console.setColours(14, 1);
-  console.moveCursor(kCaptionRow, 36);
+  console.moveCursor(analysisWindow::captionRow, analysisWindow::progressCaptionColumn);
   console.writeText("Progress");
   console.endLine();
   for (int s = 1; s <= kGaugeSteps; ++s) {
@@ -47,16 +45,17 @@ void advanceGauge(TextConsole& console, ProgressGauge& gauge, std::int16_t lines
       gauge.gaugeMarks[static_cast<std::size_t>(gauge.gaugeStep - 1)]) {
     return;
   }
-  console.moveCursor(kGaugeRow, gauge.gaugeStep + 14);
+  console.moveCursor(analysisWindow::gaugeRow,
+                     analysisWindow::gaugeFirstColumn + gauge.gaugeStep - 1);
   console.setColours(13, 0);
   console.writeText(kStepBlock);
   console.endLine();
   console.setColours(15, 0);
   ++gauge.gaugeStep;
-  for (const GaugeLabel& label : kLabels) {
-    if (label.afterStep != gauge.gaugeStep) continue;
-    placeText(console, label.column, kLabelRow, 7, 1);
-    console.writeText(label.text);
+  for (const GaugeLabel& entry : kLabels) {
+    if (entry.afterStep != gauge.gaugeStep) continue;
+    placeText(console, entry.label.column, analysisWindow::labelRow, 7, 1);
+    console.writeText(entry.label.text);
     console.endLine();
   }
 }

@@ -1,5 +1,6 @@
 #include "console/display_choice.h"
 
+#include <optional>
 #include <string_view>
 
 namespace jxkvsx {
@@ -9,12 +10,12 @@ DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term, const char*
   if (!outputIsTerminal) return choice;
   choice.terminal = true;
   const std::string_view name = term == nullptr ? "" : term;
-  const std::string_view colours = colorterm == nullptr ? "" : colorterm;
   choice.runPage = !(name.empty() || name == "dumb" || name == "unknown");
   choice.linuxConsole = name == "linux";
   // A terminal without cursor control gets no colour codes either; the mode is then unused.
-  if (choice.runPage && (colours == "truecolor" || colours == "24bit")) {
-    choice.colours = ColourMode::trueColour;
+  if (choice.runPage) {
+    choice.colours = colourModeFor(
+        colorterm == nullptr ? std::nullopt : std::optional<std::string_view>(colorterm));
   }
   return choice;
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-namespace jxkvsx {
+#include "console/terminal_colours.h"
 
-// How the text colours are written on a terminal: as its 16 ANSI colours, or as the PC's own
-// colours in 24-bit form.
-enum class ColourMode { ansi16, trueColour };
+namespace jxkvsx {
 
 // The display a run uses, decided from what main reads of its environment.
 struct DisplayChoice {
@@ -20,7 +18,8 @@ struct DisplayChoice {
 
 // Chooses the display from whether standard output is a terminal and the TERM and COLORTERM
 // variables (null when unset). A TERM unset, empty, "dumb" or "unknown" has no alternate screen;
-// any other is taken to have one. COLORTERM "truecolor" or "24bit" gives the 24-bit colours.
+// any other is taken to have one. COLORTERM "truecolor" or "24bit", in any case, gives the 24-bit
+// colours.
 DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term, const char* colorterm);
 
 }  // namespace jxkvsx

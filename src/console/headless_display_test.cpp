@@ -38,7 +38,7 @@ TEST(HeadlessDisplay, AMessageThatWaitsForAKeyIsWrittenOut) {
   TextConsole console(display, keyboard, clock);
   showRunPage(console);
   const std::string_view lines[] = {"first line", "second"};
-  showMessageAndWait(console, lines);
+  showMessageAndWait(console, keyboard, lines);
   EXPECT_EQ(sink.text, "first line\nsecond\n");
 }
 

@@ -40,16 +40,24 @@ const ScreenRow kWelcomeScreen[] = {
     {21, 21, 18, 9, 0, {{kWelcomeNotice}}},
 };
 
+using analysisWindow::captionColumn;
+using analysisWindow::captionRow;
+using analysisWindow::gaugeFirstColumn;
+using analysisWindow::gaugeRow;
+using analysisWindow::labelRow;
+using analysisWindow::scaleLabels;
+using analysisWindow::trackLength;
+
 const ScreenRow kAnalysisWindow[] = {
     {4, 4, 9, 7, 1, {{"\xDA"}, {kHorizontal, 60}, {"\xBF"}}},
     {5, 13, 9, kKeepColours, 0, {{kVertical}, {" ", 60}, {kVertical}}},
     {14, 14, 9, 7, 1, {{"\xC0"}, {kHorizontal, 60}, {"\xD9"}}},
     {6, 6, 28, 15, 1, {{"JX KVSX Analyzer  v1.0"}}},
-    {12, 12, 15, 0, 1, {{"0"}}},
-    {12, 12, 38, 0, 1, {{"50"}}},
-    {12, 12, 62, 0, 1, {{"100"}}},
-    {10, 10, 15, 9, 0, {{kLightShade, 49}}},
-    {8, 8, 33, 14, 1, {{"Gathering data"}}},
+    {labelRow, labelRow, scaleLabels[0].column, 0, 1, {{scaleLabels[0].text}}},
+    {labelRow, labelRow, scaleLabels[1].column, 0, 1, {{scaleLabels[1].text}}},
+    {labelRow, labelRow, scaleLabels[2].column, 0, 1, {{scaleLabels[2].text}}},
+    {gaugeRow, gaugeRow, gaugeFirstColumn, 9, 0, {{kLightShade, trackLength}}},
+    {captionRow, captionRow, captionColumn, 14, 1, {{"Gathering data"}}},
 };
 
 void drawRows(TextConsole& console, std::span<const ScreenRow> rows) {
@@ -86,14 +94,14 @@ constexpr int kPauseSeconds = 3;
 constexpr int kPauseSleepMilliseconds = 10;
 constexpr int kKeyWaitMilliseconds = 50;
 
-void pause(TextConsole& console) {
-  std::int32_t start = roundHalfEven(console.clockSeconds());
+void pause(TextConsole& console, Clock& clock) {
+  std::int32_t start = roundHalfEven(secondsSinceMidnight(clock.now()));
   std::int32_t previous = start;
   std::int32_t dayOffset = 0;
   for (;;) {
     console.refreshDisplay();
-    console.clock().sleepMilliseconds(kPauseSleepMilliseconds);
-    const std::int32_t reading = roundHalfEven(console.clockSeconds());
+    clock.sleepMilliseconds(kPauseSleepMilliseconds);
+    const std::int32_t reading = roundHalfEven(secondsSinceMidnight(clock.now()));
     if (previous - reading > kSecondsPerDay / 2) {
       // The clock passed midnight.
       dayOffset += kSecondsPerDay;
@@ -122,10 +130,10 @@ void showStartPage(TextConsole& console) {
   console.selectPages(0, 0);
 }
 
-void showWelcomeScreen(TextConsole& console) {
+void showWelcomeScreen(TextConsole& console, Clock& clock) {
   console.clearScreen();
   drawRows(console, kWelcomeScreen);
-  pause(console);
+  pause(console, clock);
 }
 
 void drawAnalysisWindow(TextConsole& console) {
@@ -137,16 +145,16 @@ void clearRunPage(TextConsole& console) {
   console.clearScreen();
 }
 
-void showMessageAndWait(TextConsole& console, std::span<const std::string_view> lines) {
+void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
+                        std::span<const std::string_view> lines) {
   console.clearScreen();
   for (std::string_view line : lines) {
     console.writeText(line);
     console.endLine();
   }
   console.announce(lines);
-  Keyboard& keyboard = console.keyboard();
   for (;;) {
-    if (!console.pollKey().empty()) break;
+    if (!keyboard.pollKey().empty()) break;
     // With no key ever to come, waiting would never end.
     if (keyboard.inputEnded()) break;
     console.refreshDisplay();

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/clock.h"
+#include "console/keyboard.h"
 #include "console/text_console.h"
 
 namespace jxkvsx {
@@ -10,19 +12,45 @@ namespace jxkvsx {
 // The maker's notice on row 21 of the welcome screen: exactly 45 characters.
 extern const std::string_view kWelcomeNotice;
 
+// Where the analysis window holds its caption, the progress gauge and the gauge's scale; the
+// window draws them and the gauge writes over them.
+namespace analysisWindow {
+// "Gathering data" from here; the gauge's "Progress" replaces it.
+inline constexpr int captionRow = 8;
+inline constexpr int captionColumn = 33;
+inline constexpr int progressCaptionColumn = 36;
+// The cells from captionColumn that the gauge blanks before writing "Progress".
+inline constexpr int captionWidth = 17;
+// The gauge's track of light shade; step s is drawn at column gaugeFirstColumn + s - 1.
+inline constexpr int gaugeRow = 10;
+inline constexpr int gaugeFirstColumn = 15;
+inline constexpr int trackLength = 49;
+
+// A scale label under the gauge.
+struct ScaleLabel {
+  int column;
+  std::string_view text;
+};
+inline constexpr int labelRow = 12;
+inline constexpr ScaleLabel scaleLabels[] = {{15, "0"}, {38, "50"}, {62, "100"}};
+}  // namespace analysisWindow
+
 // moveCursor to the row and column (column first), then setColours.
 void placeText(TextConsole& console, int column, int row, int foreground, int background);
 // Selects page 1 for writing and showing. Raises 5 on a display without a second page.
 void showRunPage(TextConsole& console);
 // Selects page 0 for writing and showing; nothing changes when it already is.
 void showStartPage(TextConsole& console);
-// Clears the run page, draws the welcome screen and pauses 2 to 3 seconds.
-void showWelcomeScreen(TextConsole& console);
+// Clears the run page, draws the welcome screen and pauses 2 to 3 seconds, reading and sleeping
+// on `clock` (the console's own).
+void showWelcomeScreen(TextConsole& console, Clock& clock);
 // Clears the run page and draws the framed analysis window with "Gathering data".
 void drawAnalysisWindow(TextConsole& console);
 // Clears the run page in the colours in force.
 void clearRunPage(TextConsole& console);
-// Clears the page, writes the lines from row 1 and waits for any key (or the end of input).
-void showMessageAndWait(TextConsole& console, std::span<const std::string_view> lines);
+// Clears the page, writes the lines from row 1 and waits on `keyboard` (the console's own) for
+// any key, or the end of input.
+void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
+                        std::span<const std::string_view> lines);
 
 }  // namespace jxkvsx

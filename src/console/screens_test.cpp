@@ -75,7 +75,7 @@ TEST(Screens, WelcomeScreen) {
   Rig rig;
   rig.console.moveCursor(3, 3);
   rig.console.writeText("left over from before the run");
-  showWelcomeScreen(rig.console);
+  showWelcomeScreen(rig.console, rig.clock);
   const Page& page = rig.console.page(1);
   EXPECT_EQ(screenText(page), golden(R"(
 
@@ -137,7 +137,7 @@ TEST(Screens, WelcomeScreen) {
 
 TEST(Screens, AnalysisWindow) {
   Rig rig;
-  showWelcomeScreen(rig.console);
+  showWelcomeScreen(rig.console, rig.clock);
   drawAnalysisWindow(rig.console);
   const Page& page = rig.console.page(1);
   EXPECT_EQ(screenText(page), golden(R"(
@@ -239,7 +239,7 @@ TEST(Screens, WelcomePauseOutlastsAClockSetBack) {
     SetBackClock clock(at(3, 0, 0, 20), 25, c.hundredths);
     TextConsole console(display, keyboard, clock);
     showRunPage(console);
-    showWelcomeScreen(console);
+    showWelcomeScreen(console, clock);
     // Each reading moves the clock a hundredth on, besides the time slept.
     const long paused = clock.sleptMilliseconds / 10 + clock.reads;
     EXPECT_GE(paused, 200) << "case " << c.name;
@@ -264,7 +264,7 @@ TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
   };
   for (const Case& c : cases) {
     Rig rig(c.start);
-    showWelcomeScreen(rig.console);
+    showWelcomeScreen(rig.console, rig.clock);
     constexpr long kDay = 86400L * 100;
     const long elapsed =
         (hundredthsSinceMidnight(rig.clock.peek()) - hundredthsSinceMidnight(c.start) + kDay) %
@@ -279,7 +279,7 @@ TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
 
 TEST(Screens, PauseDoesNotReadTheKeyboard) {
   Rig rig(at(12, 0, 0, 0), {"k"});
-  showWelcomeScreen(rig.console);
+  showWelcomeScreen(rig.console, rig.clock);
   EXPECT_EQ(rig.keyboard.polls, 0);
 }
 
@@ -302,7 +302,7 @@ TEST(Screens, MessageScreenWaitsForAKeyOrTheEndOfInput) {
   };
   for (const Case& c : cases) {
     Rig rig(at(12, 0, 0, 0), c.keys, c.endsAfterKeys);
-    showMessageAndWait(rig.console, std::span<const std::string_view>{});
+    showMessageAndWait(rig.console, rig.keyboard, std::span<const std::string_view>{});
     EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waits, c.waits) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
@@ -318,7 +318,7 @@ TEST(Screens, MessageScreenStandsOnRowsOneToThreeOfABlackPage) {
       "User-defined search variable, a search string is present, and vice",
       "versa.",
   };
-  showMessageAndWait(rig.console, lines);
+  showMessageAndWait(rig.console, rig.keyboard, lines);
   const Page& page = rig.console.page(1);
   EXPECT_EQ(page.toString(),
             "Not enough data was included in the CFG file.  Be sure that for every\n"

@@ -11,7 +11,6 @@ constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J";
 // CAN first: a signal may strike in the middle of a sequence, which CAN cancels.
 constexpr std::string_view kRestoreFromRunPage = "\x18\x1b[0m\x1b[?1049l\x1b[?25h";
@@ -23,12 +22,6 @@ std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-void appendRgb(std::string& bytes, std::string_view prefix, const RgbColour& colour) {
-  bytes += prefix;
-  bytes += std::to_string(colour.red) + ";" + std::to_string(colour.green) + ";" +
-           std::to_string(colour.blue);
-}
-
 // Cells written left to right, with the rendition changed only where it differs.
 class CellWriter {
  public:
@@ -36,7 +29,7 @@ class CellWriter {
   void put(int row, int column, const Cell& cell) {
     if (row != row_ || column != column_) bytes_ += cursorTo(row, column);
     if (!coloursKnown_ || !(colours_ == cell.colours)) {
-      bytes_ += colourSequence(cell.colours, mode_);
+      bytes_ += colourSequence(cell.colours, mode_, Backgrounds::darkOnly);
       colours_ = cell.colours;
       coloursKnown_ = true;
     }
@@ -55,22 +48,6 @@ class CellWriter {
 };
 
 }  // namespace
-
-std::string colourSequence(Colours colours, ColourMode mode) {
-  std::string bytes = "\x1b[";
-  const int foreground = std::clamp(colours.foreground, 0, 15);
-  const int background = std::clamp(colours.background, 0, 7);
-  if (mode == ColourMode::trueColour) {
-    appendRgb(bytes, "38;2;", kVgaPalette[foreground]);
-    appendRgb(bytes, ";48;2;", kVgaPalette[background]);
-  } else {
-    const int base = foreground < 8 ? 30 : 90;
-    bytes += std::to_string(base + kAnsiColour[foreground]) + ";" +
-             std::to_string(40 + kAnsiColour[background]);
-  }
-  bytes += "m";
-  return bytes;
-}
 
 std::string renderPage(const Page& page, ColourMode mode, int rows, int columns) {
   std::string bytes(kResetAttributes);
@@ -179,7 +156,7 @@ void TerminalDisplay::startPageLineEnd(Colours colours, bool coloursSet) {
 void TerminalDisplay::startPageColours(std::string& bytes, Colours colours, bool coloursSet) {
   if (!choice_.runPage) return;
   std::string rendition(kResetAttributes);
-  if (coloursSet) rendition += colourSequence(colours, choice_.colours);
+  if (coloursSet) rendition += colourSequence(colours, choice_.colours, Backgrounds::darkOnly);
   if (startPageRendition_ == rendition) return;
   bytes += rendition;
   startPageRendition_ = rendition;

@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/display_choice.h"
 #include "console/page.h"
+#include "console/terminal_colours.h"
 #include "console/terminal_guard_posix.h"
 
 namespace jxkvsx {
@@ -27,11 +28,6 @@ class TerminalWindow {
   // True once after each change of the window's size.
   virtual bool takeResize() = 0;
 };
-
-// The select-graphic-rendition sequence for a text colour pair: the 16 colours as ANSI colours
-// (30-37 and 90-97 for the foreground, 40-47 for the background), or as the PC's own colours in
-// 24-bit form. No other attribute is touched.
-std::string colourSequence(Colours colours, ColourMode mode);
 
 // Draws a whole page from the top-left corner of a terminal of `rows` x `columns`: the screen
 // cleared in the terminal's default colours, then every cell that fits, in its colours, code

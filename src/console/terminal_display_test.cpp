@@ -65,29 +65,6 @@ Page everyCharacterPage() {
   return page;
 }
 
-TEST(ColourSequence, ExactBytes) {
-  struct Case {
-    const char* name;
-    Colours colours;
-    ColourMode mode;
-    std::string bytes;
-  };
-  const Case cases[] = {
-      {"light grey on black", {7, 0}, ColourMode::ansi16, "\x1b[37;40m"},
-      {"yellow on blue", {14, 1}, ColourMode::ansi16, "\x1b[93;44m"},
-      {"brown on red", {6, 4}, ColourMode::ansi16, "\x1b[33;41m"},
-      {"dark grey on cyan", {8, 3}, ColourMode::ansi16, "\x1b[90;46m"},
-      {"brown on red, 24-bit", {6, 4}, ColourMode::trueColour, "\x1b[38;2;170;85;0;48;2;170;0;0m"},
-      {"white on blue, 24-bit",
-       {15, 1},
-       ColourMode::trueColour,
-       "\x1b[38;2;255;255;255;48;2;0;0;170m"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(colourSequence(c.colours, c.mode), c.bytes) << "case " << c.name;
-  }
-}
-
 TEST(RenderPage, EveryCharacterInEveryColourPairShowsOnTheTerminal) {
   const Page page = everyCharacterPage();
   for (ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {

@@ -48,9 +48,6 @@ class TextConsole {
   // The end of the console's use: page 0 written and shown, the cursor shown again.
   void endConsole();
 
-  Keyboard& keyboard() { return keyboard_; }
-  Clock& clock() { return clock_; }
-
   const Page& page(int number) const { return pages_[number]; }
   int writtenPage() const { return written_; }
   int shownPage() const { return shown_; }

@@ -53,11 +53,11 @@ void performRun(Run& run) {
   showRunPage(console);
   if (readConfiguration(run.file, state.config) == ConfigStatus::searchTextMissing) {
     run.summary.notEnoughData = true;
-    showMessageAndWait(console, kNotEnoughDataLines);
+    showMessageAndWait(console, run.platform.keyboard, kNotEnoughDataLines);
     return;
   }
   state.inputs.push_back(run.file.identity());
-  showWelcomeScreen(console);
+  showWelcomeScreen(console, run.platform.clock);
   drawAnalysisWindow(console);
   state.lineTotal = countLogLines(run.file, state.config.logPath);
   state.inputs.push_back(run.file.identity());

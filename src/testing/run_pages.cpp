@@ -22,20 +22,20 @@ struct Console {
 
 Page welcomeRunPage() {
   Console c;
-  showWelcomeScreen(c.console);
+  showWelcomeScreen(c.console, c.clock);
   return c.console.page(1);
 }
 
 Page analysisWindowRunPage() {
   Console c;
-  showWelcomeScreen(c.console);
+  showWelcomeScreen(c.console, c.clock);
   drawAnalysisWindow(c.console);
   return c.console.page(1);
 }
 
 Page gaugeRunPage(int lineTotal, int linesScanned) {
   Console c;
-  showWelcomeScreen(c.console);
+  showWelcomeScreen(c.console, c.clock);
   drawAnalysisWindow(c.console);
   ProgressGauge gauge;
   prepareGauge(c.console, gauge, static_cast<std::int16_t>(lineTotal));

@@ -1,8 +1,5 @@
 #include "viewer/display_file.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "console/code_page_437.h"
 
 namespace jxkvsx {
@@ -23,26 +20,6 @@ struct Cursor {
   std::size_t row = 0;
   int column = 0;
 };
-
-bool sameColours(const ScreenCell& a, const ScreenCell& b) {
-  return a.foreground == b.foreground && a.background == b.background;
-}
-
-std::string ansiColours(const ScreenCell& cell) {
-  const int foreground = kAnsiColour[cell.foreground] + (cell.foreground < 8 ? 30 : 90);
-  const int background = kAnsiColour[cell.background] + (cell.background < 8 ? 40 : 100);
-  return "\x1b[" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
-}
-
-std::string rgbText(const RgbColour& colour) {
-  return std::to_string(colour.red) + ";" + std::to_string(colour.green) + ";" +
-         std::to_string(colour.blue);
-}
-
-std::string trueColours(const ScreenCell& cell) {
-  return "\x1b[38;2;" + rgbText(kVgaPalette[cell.foreground]) + ";48;2;" +
-         rgbText(kVgaPalette[cell.background]) + "m";
-}
 
 std::string cssColour(const RgbColour& colour) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -121,7 +98,7 @@ std::vector<DisplayToken> parseDisplayCodes(std::string_view file) {
 DisplayScreen layOutDisplayFile(std::string_view file) {
   DisplayScreen screen;
   Cursor cursor;
-  ScreenCell pen;
+  Cell pen;
   auto touchRow = [&] {
     if (screen.rows.size() <= cursor.row) screen.rows.resize(cursor.row + 1);
   };
@@ -130,12 +107,12 @@ DisplayScreen layOutDisplayFile(std::string_view file) {
       case DisplayToken::Kind::text:
         for (const char byte : token.text) {
           // The wrap waits for the next character, so a line of exactly 80 fills one row.
-          if (cursor.column == kScreenColumns) {
+          if (cursor.column == kColumns) {
             ++cursor.row;
             cursor.column = 0;
           }
           touchRow();
-          pen.glyph = static_cast<unsigned char>(byte);
+          pen.character = static_cast<std::uint8_t>(byte);
           screen.rows[cursor.row].push_back(pen);
           ++cursor.column;
         }
@@ -151,8 +128,7 @@ DisplayScreen layOutDisplayFile(std::string_view file) {
         cursor = Cursor{};
         break;
       case DisplayToken::Kind::colours:
-        pen.background = token.background;
-        pen.foreground = token.foreground;
+        pen.colours = Colours{token.foreground, token.background};
         break;
     }
   }
@@ -161,34 +137,26 @@ DisplayScreen layOutDisplayFile(std::string_view file) {
 
 std::string renderPlainText(const DisplayScreen& screen) {
   std::string text;
-  for (const std::vector<ScreenCell>& row : screen.rows) {
-    for (const ScreenCell& cell : row) text += kCodePage437Utf8[cell.glyph];
+  for (const std::vector<Cell>& row : screen.rows) {
+    for (const Cell& cell : row) text += kCodePage437Utf8[cell.character];
     text += '\n';
   }
   return text;
 }
 
-ColourMode colourModeFor(std::optional<std::string_view> colorterm) {
-  if (!colorterm) return ColourMode::ansi16;
-  std::string lower(*colorterm);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "truecolor" || lower == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
-}
-
 std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
   std::string output = screen.clearsScreen ? "\x1b[2J\x1b[H" : "";
-  for (const std::vector<ScreenCell>& row : screen.rows) {
-    const ScreenCell* current = nullptr;
-    for (const ScreenCell& cell : row) {
-      if (current == nullptr || !sameColours(*current, cell)) {
-        output += mode == ColourMode::trueColour ? trueColours(cell) : ansiColours(cell);
+  for (const std::vector<Cell>& row : screen.rows) {
+    const Cell* current = nullptr;
+    for (const Cell& cell : row) {
+      if (current == nullptr || !(current->colours == cell.colours)) {
+        output += colourSequence(cell.colours, mode, Backgrounds::withBright);
         current = &cell;
       }
-      output += kCodePage437Utf8[cell.glyph];
+      output += kCodePage437Utf8[cell.character];
     }
     // Reset before the line end, so that a scroll does not paint the new row in the colours.
-    if (current != nullptr) output += "\x1b[0m";
+    if (current != nullptr) output += kResetAttributes;
     output += "\r\n";
   }
   return output;
@@ -232,16 +200,16 @@ std::string renderHtml(const DisplayScreen& screen, std::string_view title) {
     // Rows are joined by newlines rather than ended by them: a newline just before </pre> may
     // or may not show as an empty row, and every row here is padded to 80 cells anyway.
     if (r > 0) html += '\n';
-    const std::vector<ScreenCell>& row = screen.rows[r];
+    const std::vector<Cell>& row = screen.rows[r];
     for (std::size_t i = 0; i < row.size();) {
       std::size_t end = i;
-      while (end < row.size() && sameColours(row[end], row[i])) ++end;
-      html.append("<span class=\"f").append(std::to_string(row[i].foreground));
-      html.append(" b").append(std::to_string(row[i].background)).append("\">");
-      for (; i < end; ++i) appendHtmlEscaped(html, kCodePage437Utf8[row[i].glyph]);
+      while (end < row.size() && row[end].colours == row[i].colours) ++end;
+      html.append("<span class=\"f").append(std::to_string(row[i].colours.foreground));
+      html.append(" b").append(std::to_string(row[i].colours.background)).append("\">");
+      for (; i < end; ++i) appendHtmlEscaped(html, kCodePage437Utf8[row[i].character]);
       html += "</span>";
     }
-    html.append(kScreenColumns - row.size(), ' ');
+    html.append(kColumns - row.size(), ' ');
   }
   html +=
       "</pre>\n"

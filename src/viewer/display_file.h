@@ -6,14 +6,14 @@
 // screen into terminal output, plain UTF-8 text or an HTML page, with no I/O of their own.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace jxkvsx {
+#include "console/page.h"
+#include "console/terminal_colours.h"
 
-inline constexpr int kScreenColumns = 80;
+namespace jxkvsx {
 
 // One piece of a display file, in file order.
 struct DisplayToken {
@@ -33,21 +33,14 @@ struct DisplayToken {
 // code. A code never spans a line end. Neighbouring text bytes come as one token.
 std::vector<DisplayToken> parseDisplayCodes(std::string_view file);
 
-// A character cell: a code page 437 byte in a colour pair.
-struct ScreenCell {
-  unsigned char glyph = ' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
-  friend bool operator==(const ScreenCell&, const ScreenCell&) = default;
-};
-
 // What a display file leaves on an 80-column screen that keeps every line: one row per line of
-// the file (a last line end opens no further row), each holding the cells written on it, at
-// most 80; a longer line goes on in the next row. Cells never written are blank on black.
+// the file (a last line end opens no further row), each holding the cells written on it (colours
+// 0 to 15 for both the foreground and the background), at most 80; a longer line goes on in the
+// next row. Cells never written are blank on black.
 struct DisplayScreen {
   // The file cleared the screen; `rows` then holds what came after the last "@CLS@".
   bool clearsScreen = false;
-  std::vector<std::vector<ScreenCell>> rows;
+  std::vector<std::vector<Cell>> rows;
 };
 
 // Shows the file on an empty screen in light grey on black. Every byte that is not a code or a
@@ -57,12 +50,6 @@ DisplayScreen layOutDisplayFile(std::string_view file);
 
 // The rows as UTF-8 text, each ended by LF, without colours: the cells written, blanks kept.
 std::string renderPlainText(const DisplayScreen& screen);
-
-enum class ColourMode { ansi16, trueColour };
-
-// The terminal's colours from the COLORTERM environment variable (absent: nullopt): the exact
-// palette when it says "truecolor" or "24bit" (in any case), else the 16 ANSI colours.
-ColourMode colourModeFor(std::optional<std::string_view> colorterm);
 
 // Output for a terminal: ESC[2J ESC[H first when the file clears the screen, then each row in
 // its colours (a bright background as a bright background, never blinking), attributes reset

@@ -116,32 +116,16 @@ TEST(DisplayScreen, CellsTakeTheColoursInForce) {
 
   const DisplayScreen coloured = layOutDisplayFile("a@1F@b@c0@c\r\nd@CLS@e@4e@f");
   ASSERT_EQ(coloured.rows.size(), 1u);
-  const std::vector<ScreenCell> expected = {{'e', 0, 12}, {'f', 14, 4}};
+  const std::vector<Cell> expected = {{'e', {0, 12}}, {'f', {14, 4}}};
   EXPECT_EQ(coloured.rows[0], expected);
 
   const DisplayScreen plain = layOutDisplayFile("a@1F@b@c0@c\r\nd");
   EXPECT_FALSE(plain.clearsScreen);
-  const std::vector<std::vector<ScreenCell>> rows = {
-      {{'a', 7, 0}, {'b', 15, 1}, {'c', 0, 12}},
-      {{'d', 0, 12}},
+  const std::vector<std::vector<Cell>> rows = {
+      {{'a', {7, 0}}, {'b', {15, 1}}, {'c', {0, 12}}},
+      {{'d', {0, 12}}},
   };
   EXPECT_EQ(plain.rows, rows);
-}
-
-TEST(DisplayScreen, ColourModeFromColorterm) {
-  struct Case {
-    std::optional<std::string_view> colorterm;
-    ColourMode mode;
-  };
-  const Case cases[] = {
-      {std::nullopt, ColourMode::ansi16},    {"", ColourMode::ansi16},
-      {"truecolor", ColourMode::trueColour}, {"24bit", ColourMode::trueColour},
-      {"TrueColor", ColourMode::trueColour}, {"yes", ColourMode::ansi16},
-      {"truecolor-ish", ColourMode::ansi16},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(colourModeFor(c.colorterm), c.mode) << "case " << c.colorterm.value_or("(unset)");
-  }
 }
 
 TEST(DisplayScreen, TerminalOutputSequences) {
@@ -225,7 +209,7 @@ TEST(HtmlPage, HostileBytesStayText) {
     std::string expected;
     for (std::size_t r = 0; r < screen.rows.size(); ++r) {
       if (r > 0) expected += '\n';
-      for (const ScreenCell& cell : screen.rows[r]) expected += kCodePage437Utf8[cell.glyph];
+      for (const Cell& cell : screen.rows[r]) expected += kCodePage437Utf8[cell.character];
       expected.append(80 - screen.rows[r].size(), ' ');
     }
     EXPECT_EQ(preText(html), expected) << "case " << c.name;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/terminal_colours.h"
 #include "viewer/display_file.h"
 #include "viewer/viewer_command.h"
 
