@@ -14,8 +14,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "driver/analyzer.h"
 #include "base/run_error.h"
+#include "driver/analyzer.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 #include "testing/fakes.h"
@@ -36,7 +36,7 @@ std::string trapMessage(int number) {
 }
 
 // The report the writer gives for these counts and totals, on a file of its own.
-std::string rendered(const jxkvsx::RunSummary& summary, const jxkvsx::ReportTotals& totals) {
+std::string rendered(const jxkvsx::testing::WholeRun& summary, const jxkvsx::ReportTotals& totals) {
   MemoryFileSystem files;
   jxkvsx::TextFile file(files);
   file.openForOutput("R");
@@ -60,14 +60,14 @@ std::pair<std::string, std::string> aroundDateLine(const std::string& report) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  MemoryFileSystem files;
+  jxkvsx::testing::FakePlatform fake;
+  MemoryFileSystem& files = fake.files;
   files.addFile("/bbs/jxkvsx.cfg", input.ConsumeRandomLengthString(400));
   files.addFile("/bbs/OLD.BBS", "an earlier report");
   files.addFile("/bbs/RO.BBS", "read-only", 0444);
   files.addDirectory("/bbs/SUB");
   files.addNode("/bbs/FIFO", jxkvsx::FileKind::fifo);
   files.addFile("/bbs/activity.log", input.ConsumeRemainingBytesAsString());
-  files.setWorkingDirectory("/bbs");
   const std::map<std::string, std::string> before = {
       {"/bbs/jxkvsx.cfg", files.contents("/bbs/jxkvsx.cfg")},
       {"/bbs/OLD.BBS", files.contents("/bbs/OLD.BBS")},
@@ -76,15 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   jxkvsx::testing::MemoryDisplay display;
-  jxkvsx::testing::ScriptedKeyboard keyboard({}, true);
-  jxkvsx::testing::FakeClock clock;
-  jxkvsx::testing::RecordingSpeaker speaker;
-  jxkvsx::StringSink errors;
-  jxkvsx::Platform platform{files, display, keyboard, clock, speaker, errors};
-  const jxkvsx::RunSummary summary = jxkvsx::runAnalyzer(platform);
+  const jxkvsx::testing::WholeRun summary = fake.run(display);
 
   check(summary.exitStatus == 0);
-  check(summary.lateError == 0 && errors.text.empty());
+  check(summary.lateError == 0 && fake.errors.text.empty());
   std::string reportPath;
   int opensForOutput = 0;
   for (const std::string& entry : files.log) {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "analysis/log_scanner.h"
+#include "base/run_error.h"
 #include "config/text_file.h"
 #include "console/screens.h"
 #include "console/text_console.h"
-#include "base/run_error.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 
@@ -35,7 +35,7 @@ struct Run {
   TextConsole& console;
   TextFile& file;
   RunState& state;
-  RunSummary& summary;
+  RunOutcome& summary;
 };
 
 void holdBackInterruptions(Run& run) {
@@ -111,14 +111,17 @@ void finishRun(Run& run) {
 
 }  // namespace
 
-RunSummary runAnalyzer(Platform& platform) {
-  RunSummary summary;
-  TextConsole console(platform.display, platform.keyboard, platform.clock, platform.startPage);
+RunOutcome runAnalyzer(Platform& platform) {
+  TextConsole console(platform.display, platform.keyboard, platform.clock);
+  RunState state;
+  return runAnalyzer(platform, console, state);
+}
+
+RunOutcome runAnalyzer(Platform& platform, TextConsole& console, RunState& state) {
+  RunOutcome summary;
   TextFile file(platform.files);
-  RunState& state = summary.state;
   Run run{platform, console, file, state, summary};
   std::string unexpected;
-  state.trap.armed = true;
   try {
     performRun(run);
   } catch (const RunError& error) {
@@ -139,8 +142,6 @@ RunSummary runAnalyzer(Platform& platform) {
   if (!unexpected.empty()) {
     platform.errors.write("jxkvsx: unexpected failure: " + unexpected + "\n");
   }
-  summary.startPage = console.page(0);
-  summary.runPage = console.page(1);
   summary.exitStatus = 0;
   return summary;
 }

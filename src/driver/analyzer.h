@@ -6,15 +6,15 @@
 
 #include "analysis/event_counters.h"
 #include "analysis/progress_gauge.h"
+#include "base/interruptions.h"
 #include "config/configuration.h"
 #include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/display.h"
 #include "console/keyboard.h"
-#include "console/page.h"
 #include "console/speaker.h"
-#include "base/interruptions.h"
+#include "console/text_console.h"
 
 namespace jxkvsx {
 
@@ -27,20 +27,17 @@ struct Platform {
   Speaker& speaker;
   // Where a failure that the error trap cannot report is told, after the console is given back.
   ByteSink& errors;
-  // The operator's screen as found, where it is known.
-  Page startPage{};
   // Held back from just before the report file is opened until it is closed; none when null.
   Interruptions* interruptions = nullptr;
 };
 
-// The trap's state: armed from the first step on, entered at most once.
+// The trap's state: entered at most once.
 struct TrapState {
-  bool armed = false;
   bool entered = false;
   std::int16_t errorNumber = 0;
 };
 
-// Everything that lives for the whole run, owned by the driver.
+// Everything that lives for the whole run.
 struct RunState {
   AnalyzerConfig config;
   std::int16_t lineTotal = 0;
@@ -52,17 +49,16 @@ struct RunState {
   std::vector<FileIdentity> inputs;
 };
 
-// How a run ended, for its caller: the exit status (always 0), the run's state at the end,
-// and the two pages as the console held them.
-struct RunSummary {
+// How a run ended, for its caller.
+struct RunOutcome {
+  // Always 0.
   int exitStatus = 0;
-  RunState state;
+  // The configuration lacked a search text: the not-enough-data screen ended the run.
   bool notEnoughData = false;
+  // The report was written whole and closed.
   bool reportWritten = false;
   // A failure met inside the trap or the end of the run, which the trap did not report.
   std::int16_t lateError = 0;
-  Page startPage;
-  Page runPage;
 };
 
 // The three lines of the not-enough-data screen.
@@ -75,6 +71,13 @@ extern const std::string_view kGeneralMessageEnd;
 
 // Runs the analyzer from start to end: configuration, screens, the two passes over the log,
 // the report, and the end of the run. Every failure ends in the error trap; nothing escapes.
-RunSummary runAnalyzer(Platform& platform);
+// The console is the run's own, over the platform's display, keyboard and clock, with the
+// operator's screen taken as blank.
+RunOutcome runAnalyzer(Platform& platform);
+
+// The same run on `console`, which the caller built over the platform's display, keyboard and
+// clock, keeping its state in `state` (as a fresh RunState holds it at the start). Both are the
+// caller's and stay as the run left them, to be looked at afterwards.
+RunOutcome runAnalyzer(Platform& platform, TextConsole& console, RunState& state);
 
 }  // namespace jxkvsx

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "analysis/log_scanner.h"
-#include "console/headless_display.h"
 #include "base/run_error.h"
 #include "testing/fakes.h"
 #include "testing/samples.h"
@@ -15,11 +15,10 @@
 namespace jxkvsx {
 namespace {
 
-using testing::FakeClock;
 using testing::MemoryDisplay;
 using testing::MemoryFileSystem;
-using testing::RecordingSpeaker;
 using testing::ScriptedKeyboard;
+using testing::WholeRun;
 
 // A log in which every event occurs, so that no figure divides by zero.
 std::string sampleLog(int lines = 40) {
@@ -53,35 +52,20 @@ std::string sampleLog(int lines = 40) {
 
 class Run : public ::testing::Test {
  protected:
-  Run() {
-    files.setWorkingDirectory("/bbs");
-    files.addDirectory("/bbs");
-  }
+  void configure(const std::string& text) { fake.files.addFile("/bbs/jxkvsx.cfg", text); }
 
-  RunSummary run() {
-    Platform platform{files, display, keyboard, clock, speaker, errors};
-    return runAnalyzer(platform);
-  }
-  void configure(const std::string& text) { files.addFile("/bbs/jxkvsx.cfg", text); }
-
-  MemoryFileSystem files;
-  StringSink startPage;
-  HeadlessDisplay display{startPage};
-  ScriptedKeyboard keyboard{{}, true};
-  FakeClock clock;
-  RecordingSpeaker speaker;
-  StringSink errors;
+  testing::FakePlatform fake;
 };
 
 TEST_F(Run, MissingConfigurationFile) {
-  const RunSummary summary = run();
+  const WholeRun summary = fake.run();
   EXPECT_EQ(summary.exitStatus, 0);
-  EXPECT_EQ(startPage.text, testing::kMissingFileText);
+  EXPECT_EQ(fake.screen.text, testing::kMissingFileText);
   EXPECT_EQ(summary.state.trap.errorNumber, err::fileNotFound);
-  EXPECT_EQ(speaker.events, (std::vector<std::string>{"tone 1200 165", "stop"}));
+  EXPECT_EQ(fake.speaker.events, (std::vector<std::string>{"tone 1200 165", "stop"}));
   EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{7, 0}));
-  EXPECT_EQ(errors.text, "");
-  for (const std::string& entry : files.log) {
+  EXPECT_EQ(fake.errors.text, "");
+  for (const std::string& entry : fake.files.log) {
     EXPECT_EQ(entry.rfind("openWrite", 0), std::string::npos) << entry;
   }
 }
@@ -114,29 +98,29 @@ TEST_F(Run, FailuresAndTheirMessages) {
        err::illegalFunctionCall, true},
   };
   for (const Case& c : cases) {
-    files = MemoryFileSystem();
-    files.setWorkingDirectory("/bbs");
+    fake.files = MemoryFileSystem();
+    fake.files.setWorkingDirectory("/bbs");
     configure(c.config);
-    if (!c.log.empty()) files.addFile("/bbs/LOG.TXT", c.log);
-    startPage.text.clear();
-    speaker.events.clear();
-    const RunSummary summary = run();
+    if (!c.log.empty()) fake.files.addFile("/bbs/LOG.TXT", c.log);
+    fake.screen.text.clear();
+    fake.speaker.events.clear();
+    const WholeRun summary = fake.run();
     EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(summary.state.trap.errorNumber, c.error) << "case " << c.name;
-    EXPECT_EQ(startPage.text, c.error == err::fileNotFound ? testing::kMissingFileText
-                                                           : testing::generalMessageText(c.error))
+    EXPECT_EQ(fake.screen.text, c.error == err::fileNotFound ? testing::kMissingFileText
+                                                             : testing::generalMessageText(c.error))
         << "case " << c.name;
     EXPECT_FALSE(summary.reportWritten) << "case " << c.name;
-    EXPECT_FALSE(files.exists("/bbs/REPORT.BBS")) << "case " << c.name;
-    EXPECT_EQ(c.log.empty() ? "" : files.contents("/bbs/LOG.TXT"), c.log) << "case " << c.name;
-    EXPECT_EQ(speaker.events.front(), "tone 1200 165") << "case " << c.name;
+    EXPECT_FALSE(fake.files.exists("/bbs/REPORT.BBS")) << "case " << c.name;
+    EXPECT_EQ(c.log.empty() ? "" : fake.files.contents("/bbs/LOG.TXT"), c.log) << "case " << c.name;
+    EXPECT_EQ(fake.speaker.events.front(), "tone 1200 165") << "case " << c.name;
   }
 }
 
 TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
   configure("NOLOG.TXT\r\nREPORT.BBS\r\n");
-  const RunSummary summary = run();
-  EXPECT_EQ(startPage.text, testing::kMissingFileText);
+  const WholeRun summary = fake.run();
+  EXPECT_EQ(fake.screen.text, testing::kMissingFileText);
   // The welcome screen and the window came first: the caption's colours are still in force.
   EXPECT_EQ(summary.startPage.cellAt(1, 1).character, 'A');
   EXPECT_EQ(summary.startPage.cellAt(1, 1).colours, (Colours{14, 1}));
@@ -145,58 +129,57 @@ TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
 
 TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
   configure("LOG.TXT\r\nREPORT.BBS\r\nGames\r\ndoor\r\nChat\r\n");
-  keyboard = ScriptedKeyboard({"", "", "\x1b[A"}, false);
-  const RunSummary summary = run();
+  fake.keyboard = ScriptedKeyboard({"", "", "\x1b[A"}, false);
+  const WholeRun summary = fake.run();
   EXPECT_TRUE(summary.notEnoughData);
   EXPECT_EQ(summary.exitStatus, 0);
   EXPECT_EQ(summary.state.trap.entered, false);
-  EXPECT_EQ(keyboard.polls, 3);
+  EXPECT_EQ(fake.keyboard.polls, 3);
   for (int row = 1; row <= 3; ++row) {
     const std::string line(kNotEnoughDataLines[row - 1]);
     EXPECT_EQ(summary.runPage.rowText(row).substr(0, line.size()), line) << "row " << row;
   }
   // The configuration file was the only file opened; the log was never touched.
   std::vector<std::string> opened;
-  for (const std::string& entry : files.log) {
+  for (const std::string& entry : fake.files.log) {
     if (entry.rfind("open", 0) == 0) opened.push_back(entry);
   }
   EXPECT_EQ(opened, std::vector<std::string>{"openRead /bbs/jxkvsx.cfg"});
-  EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
+  EXPECT_TRUE(fake.speaker.events == std::vector<std::string>{"stop"});
 }
 
 TEST_F(Run, NotEnoughDataEndsAtTheEndOfInput) {
   configure("LOG.TXT\r\nREPORT.BBS\r\n\r\n");
-  const RunSummary summary = run();
+  const WholeRun summary = fake.run();
   EXPECT_TRUE(summary.notEnoughData);
-  EXPECT_EQ(keyboard.waitsEnded, 1);
+  EXPECT_EQ(fake.keyboard.waitsEnded, 1);
 }
 
 TEST_F(Run, DisplayWithoutARunPage) {
   MemoryDisplay single(false);
   configure("LOG.TXT\r\nREPORT.BBS\r\n");
-  Platform platform{files, single, keyboard, clock, speaker, errors};
-  const RunSummary summary = runAnalyzer(platform);
+  const WholeRun summary = fake.run(single);
   EXPECT_EQ(summary.state.trap.errorNumber, err::illegalFunctionCall);
   EXPECT_EQ(single.startText, testing::generalMessageText(5));
-  EXPECT_EQ(files.log, std::vector<std::string>{}) << "the configuration is not read";
+  EXPECT_EQ(fake.files.log, std::vector<std::string>{}) << "the configuration is not read";
 }
 
 TEST_F(Run, CompleteRun) {
   configure("LOG.TXT\r\nREPORT.BBS\r\nDoors\r\ndoor\r\n");
-  files.addFile("/bbs/LOG.TXT", sampleLog(400));
-  const RunSummary summary = run();
+  fake.files.addFile("/bbs/LOG.TXT", sampleLog(400));
+  const WholeRun summary = fake.run();
   EXPECT_TRUE(summary.reportWritten);
   EXPECT_FALSE(summary.state.trap.entered);
-  EXPECT_EQ(startPage.text, "");
+  EXPECT_EQ(fake.screen.text, "");
   EXPECT_EQ(summary.state.lineTotal, 300);
   EXPECT_EQ(summary.state.linesScanned, 301);
   EXPECT_EQ(summary.state.gauge.gaugeStep, 51);
   EXPECT_EQ(summary.state.counters[EventId::remoteLogon], 16);
   EXPECT_EQ(summary.state.counters.searchCount[0], 16);
-  const std::string report = files.contents("/bbs/REPORT.BBS");
+  const std::string report = fake.files.contents("/bbs/REPORT.BBS");
   EXPECT_EQ(report.substr(0, 9), "@CLS@@1F@");
   EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
-  EXPECT_TRUE(speaker.events == std::vector<std::string>{"stop"});
+  EXPECT_TRUE(fake.speaker.events == std::vector<std::string>{"stop"});
   Page blackPage;
   for (Cell& cell : blackPage.cells) cell.colours = {15, 0};
   EXPECT_EQ(summary.runPage, blackPage) << "the run page was cleared black once the gauge was full";
@@ -204,12 +187,12 @@ TEST_F(Run, CompleteRun) {
 
 TEST_F(Run, LogWithoutLogonsCutsTheReport) {
   configure("LOG.TXT\r\nREPORT.BBS\r\n");
-  files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nuser signed off normally\r\nx\r\n");
-  files.addFile("/bbs/REPORT.BBS", "the old report");
-  const RunSummary summary = run();
+  fake.files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nuser signed off normally\r\nx\r\n");
+  fake.files.addFile("/bbs/REPORT.BBS", "the old report");
+  const WholeRun summary = fake.run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::divisionByZero);
-  EXPECT_EQ(startPage.text, testing::generalMessageText(11));
-  const std::string report = files.contents("/bbs/REPORT.BBS");
+  EXPECT_EQ(fake.screen.text, testing::generalMessageText(11));
+  const std::string report = fake.files.contents("/bbs/REPORT.BBS");
   const std::string cutRow = std::string("  Normal logoffs           ") + " 1 " + "      " + "(";
   ASSERT_GT(report.size(), cutRow.size());
   EXPECT_EQ(report.substr(report.size() - cutRow.size()), cutRow);
@@ -217,15 +200,15 @@ TEST_F(Run, LogWithoutLogonsCutsTheReport) {
 
 TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
   configure("LOG.TXT\r\nREPORT.BBS\r\n");
-  files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nc\r\n");
-  files.addFile("/bbs/REPORT.BBS", "");
+  fake.files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nc\r\n");
+  fake.files.addFile("/bbs/REPORT.BBS", "");
   // The report's last buffer reaches the disk only when the end of the run closes it.
-  files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, ENOSPC, 1);
-  const RunSummary summary = run();
+  fake.files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, ENOSPC, 1);
+  const WholeRun summary = fake.run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::overflow);
   EXPECT_EQ(summary.lateError, err::diskFull);
-  EXPECT_EQ(startPage.text, testing::generalMessageText(6));
-  EXPECT_EQ(errors.text,
+  EXPECT_EQ(fake.screen.text, testing::generalMessageText(6));
+  EXPECT_EQ(fake.errors.text,
             "jxkvsx: error 61 (disk full) at the end of the run; it was not reported above\n");
   EXPECT_EQ(summary.exitStatus, 0);
 }
@@ -266,15 +249,13 @@ TEST_F(Run, InterruptionsWaitWhileTheReportIsOpen) {
       {"a whole report", sampleLog(60)},
       {"a report cut by a zero total", "a\r\nb\r\nuser signed off normally\r\nx\r\n"},
   };
+  fake.interruptions = std::make_unique<LoggedInterruptions>(fake.files);
   for (const Case& c : cases) {
-    files.log.clear();
+    fake.files.log.clear();
     configure("LOG.TXT\r\nREPORT.BBS\r\n");
-    files.addFile("/bbs/LOG.TXT", c.log);
-    LoggedInterruptions interruptions(files);
-    Platform platform{files, display, keyboard, clock, speaker, errors};
-    platform.interruptions = &interruptions;
-    runAnalyzer(platform);
-    const std::vector<std::string>& log = files.log;
+    fake.files.addFile("/bbs/LOG.TXT", c.log);
+    fake.run();
+    const std::vector<std::string>& log = fake.files.log;
     const std::ptrdiff_t held = firstIndex(log, "holdBack");
     const std::ptrdiff_t opened = firstIndex(log, "openWrite /bbs/REPORT.BBS");
     const std::ptrdiff_t closed = lastIndex(log, "close /bbs/REPORT.BBS");

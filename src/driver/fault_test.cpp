@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "console/page.h"
 #include "driver/analyzer.h"
-#include "base/run_error.h"
 #include "testing/fakes.h"
 #include "testing/run_pages.h"
 #include "testing/samples.h"
@@ -44,32 +44,27 @@ class GaugeWatchingDisplay : public testing::MemoryDisplay {
 };
 
 struct Outcome {
-  RunSummary summary;
+  testing::WholeRun summary;
   std::string startText;  // what reached the operator's screen
   std::string errors;     // standard error
   std::optional<Page> gaugeAtScanEnd;
 };
 
-// One run in /bbs of `files`, with the sample's clock: the report's date line is the golden one.
-Outcome runOn(MemoryFileSystem& files) {
-  files.setWorkingDirectory("/bbs");
+// One run on `fake`, whose clock gives the sample's date: the report's date line is the golden
+// one.
+Outcome runOn(testing::FakePlatform& fake) {
   GaugeWatchingDisplay display;
-  testing::ScriptedKeyboard keyboard({}, true);
-  testing::FakeClock clock;
-  testing::RecordingSpeaker speaker;
-  StringSink errors;
-  Platform platform{files, display, keyboard, clock, speaker, errors};
-  Outcome outcome{runAnalyzer(platform), display.startText, errors.text, display.lastGaugePage};
-  return outcome;
+  return Outcome{fake.run(display), display.startText, fake.errors.text, display.lastGaugePage};
 }
 
-// A file system holding the configuration and the log, and an old report to be replaced.
-MemoryFileSystem filesWith(const std::string& config, const std::string& log) {
-  MemoryFileSystem files;
-  files.addFile("/bbs/jxkvsx.cfg", config);
-  files.addFile(kLog, log);
-  files.addFile(kReport, kOldReport);
-  return files;
+// Puts the configuration and the log in /bbs of `fake`, and an old report to be replaced;
+// returns its file system.
+MemoryFileSystem& withFiles(testing::FakePlatform& fake, const std::string& config,
+                            const std::string& log) {
+  fake.files.addFile("/bbs/jxkvsx.cfg", config);
+  fake.files.addFile(kLog, log);
+  fake.files.addFile(kReport, kOldReport);
+  return fake.files;
 }
 
 std::string expectedMessage(int number) {
@@ -129,9 +124,10 @@ TEST(FaultRun, ReportOnAFullDiskKeepsTheBuffersThatReachedIt) {
       {"the last bytes, written out at closing", ENOSPC, 4, 2048},
   };
   for (const Case& c : cases) {
-    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
     files.failOn(kReport, MemoryFileSystem::Operation::write, c.hostError, c.failingWrite);
-    const Outcome outcome = runOn(files);
+    const Outcome outcome = runOn(fake);
     EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(outcome.summary.state.trap.errorNumber, err::diskFull) << "case " << c.name;
     EXPECT_EQ(outcome.startText, generalMessageText(61)) << "case " << c.name;
@@ -152,8 +148,9 @@ TEST(FaultRun, UnreadableLog) {
   // scan pass's first read.
   int countPassReads = 0;
   {
-    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
-    ASSERT_TRUE(runOn(files).summary.reportWritten);
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    ASSERT_TRUE(runOn(fake).summary.reportWritten);
     const auto firstOpen =
         std::find(files.log.begin(), files.log.end(), "openRead /bbs/activity.log");
     const auto secondOpen = std::find(firstOpen + 1, files.log.end(), "openRead /bbs/activity.log");
@@ -181,9 +178,10 @@ TEST(FaultRun, UnreadableLog) {
        true},
   };
   for (const Case& c : cases) {
-    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
     files.failOn(kLog, c.operation, c.hostError, c.afterCalls);
-    const Outcome outcome = runOn(files);
+    const Outcome outcome = runOn(fake);
     EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(outcome.summary.state.trap.errorNumber, c.error) << "case " << c.name;
     EXPECT_EQ(outcome.startText, expectedMessage(c.error)) << "case " << c.name;
@@ -226,14 +224,15 @@ TEST(FaultRun, LogChangedBetweenThePasses) {
        firstLines(sample, 100)},
   };
   for (const Case& c : cases) {
-    MemoryFileSystem files = filesWith(sampleFile("jxkvsx.cfg"), c.countedLog);
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), c.countedLog);
     files.onRead = [&](const std::string& path, int readCall) {
       if (path != kLog || readCall != 0) return;
       const std::size_t opens = loggedCount(files, std::string("openRead ") + kLog);
       // The count pass's handle keeps the bytes it opened, as an open descriptor does.
       if (opens == (c.beforeTheScanOpens ? 1u : 2u)) c.change(files);
     };
-    const Outcome outcome = runOn(files);
+    const Outcome outcome = runOn(fake);
     const RunState& state = outcome.summary.state;
     EXPECT_EQ(outcome.summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(state.trap.errorNumber, c.error) << "case " << c.name;
@@ -249,8 +248,10 @@ TEST(FaultRun, LogChangedBetweenThePasses) {
     EXPECT_EQ(state.gauge.gaugeStep, c.stepsDrawn + 1) << "case " << c.name;
     const std::string report = files.contents(kReport);
     if (!c.referenceLog.empty()) {
-      MemoryFileSystem reference = filesWith(sampleFile("jxkvsx.cfg"), c.referenceLog);
-      ASSERT_TRUE(runOn(reference).summary.reportWritten) << "case " << c.name;
+      testing::FakePlatform referencePlatform;
+      MemoryFileSystem& reference =
+          withFiles(referencePlatform, sampleFile("jxkvsx.cfg"), c.referenceLog);
+      ASSERT_TRUE(runOn(referencePlatform).summary.reportWritten) << "case " << c.name;
       EXPECT_TRUE(outcome.summary.reportWritten) << "case " << c.name;
       EXPECT_EQ(report, reference.contents(kReport)) << "case " << c.name;
     } else if (c.error == err::overflow) {
@@ -377,9 +378,10 @@ TEST(FaultRun, OddBytesInTheConfigurationOrTheLog) {
        config, firstLines(log, 61)},
   };
   for (const Case& c : cases) {
-    MemoryFileSystem files = filesWith(c.config, c.log);
-    const Outcome outcome = runOn(files);
-    const RunSummary& summary = outcome.summary;
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, c.config, c.log);
+    const Outcome outcome = runOn(fake);
+    const testing::WholeRun& summary = outcome.summary;
     EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(summary.notEnoughData, c.outcome == kNotEnoughData) << "case " << c.name;
     EXPECT_EQ(summary.state.trap.errorNumber, std::max(c.outcome, 0)) << "case " << c.name;
@@ -395,9 +397,11 @@ TEST(FaultRun, OddBytesInTheConfigurationOrTheLog) {
       EXPECT_EQ(files.contents(kReport), kOldReport) << "case " << c.name;
       continue;
     }
-    MemoryFileSystem reference = filesWith(c.referenceConfig.empty() ? c.config : c.referenceConfig,
-                                           c.referenceLog.empty() ? c.log : c.referenceLog);
-    const Outcome expected = runOn(reference);
+    testing::FakePlatform referencePlatform;
+    MemoryFileSystem& reference =
+        withFiles(referencePlatform, c.referenceConfig.empty() ? c.config : c.referenceConfig,
+                  c.referenceLog.empty() ? c.log : c.referenceLog);
+    const Outcome expected = runOn(referencePlatform);
     ASSERT_TRUE(expected.summary.reportWritten) << "case " << c.name;
     EXPECT_TRUE(summary.reportWritten) << "case " << c.name;
     EXPECT_EQ(summary.state.lineTotal, expected.summary.state.lineTotal) << "case " << c.name;

@@ -17,9 +17,9 @@
 #include "console/keyboard_posix.h"
 #include "console/silent_speaker.h"
 #include "console/terminal_display.h"
+#include "console/terminal_posix.h"
 #include "console/terminal_speaker.h"
 #include "driver/analyzer.h"
-#include "driver/signals_posix.h"
 
 namespace {
 

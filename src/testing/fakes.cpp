@@ -1,5 +1,7 @@
 #include "testing/fakes.h"
 
+#include "console/text_console.h"
+
 namespace jxkvsx::testing {
 
 void FakeClock::advance(int hundredths) {
@@ -237,6 +239,28 @@ int MemoryFileSystem::openWrite(const std::string& given, bool create,
   if (found->second.kind == FileKind::directory) return EISDIR;
   out = std::make_unique<MemoryWriteHandle>(*this, path, found->second);
   return 0;
+}
+
+}  // namespace jxkvsx::testing
+
+namespace jxkvsx::testing {
+
+FakePlatform::FakePlatform() {
+  files.addDirectory("/bbs");
+  files.setWorkingDirectory("/bbs");
+}
+
+WholeRun FakePlatform::run() {
+  return run(headless);
+}
+
+WholeRun FakePlatform::run(Display& display) {
+  Platform seams{files, display, keyboard, clock, speaker, errors};
+  seams.interruptions = interruptions.get();
+  TextConsole console(display, keyboard, clock);
+  RunState state;
+  // A braced list is evaluated in order: the pages are taken after the run.
+  return WholeRun{runAnalyzer(seams, console, state), state, console.page(0), console.page(1)};
 }
 
 }  // namespace jxkvsx::testing

@@ -14,8 +14,11 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/display.h"
+#include "console/headless_display.h"
 #include "console/keyboard.h"
+#include "console/page.h"
 #include "console/speaker.h"
+#include "driver/analyzer.h"
 
 namespace jxkvsx::testing {
 
@@ -170,6 +173,38 @@ class MemoryFileSystem : public FileSystem {
 
   friend class MemoryReadHandle;
   friend class MemoryWriteHandle;
+};
+
+// How a whole run ended, with what tests look at besides: the run's state and the two pages as
+// the console held them at the end.
+struct WholeRun : RunOutcome {
+  RunState state;
+  Page startPage;
+  Page runPage;
+};
+
+// The platform of a whole run, every seam faked: an in-memory file system whose working
+// directory is /bbs, the headless display writing the operator's screen into `screen`, a
+// keyboard whose input has ended, a clock at the sample data's time, a speaker that records,
+// and standard error into `errors`. Tests change any part before a run and read them after.
+struct FakePlatform {
+  FakePlatform();
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  // One whole run on the headless display, or on `display` (which the test owns).
+  WholeRun run();
+  WholeRun run(Display& display);
+
+  MemoryFileSystem files;
+  StringSink screen;
+  HeadlessDisplay headless{screen};
+  ScriptedKeyboard keyboard{{}, true};
+  FakeClock clock;
+  RecordingSpeaker speaker;
+  StringSink errors;
+  // Handed to the run; none when null.
+  std::unique_ptr<Interruptions> interruptions;
 };
 
 }  // namespace jxkvsx::testing

@@ -1,12 +1,15 @@
 #pragma once
 
+// The terminal's POSIX side that the signals reach: the handlers, the guard they act on, the
+// interruptions held back around the report, and the window whose resizes they note.
+
 #include <termios.h>
 
 #include <string_view>
 
+#include "base/interruptions.h"
 #include "console/terminal_display.h"
 #include "console/terminal_guard_posix.h"
-#include "base/interruptions.h"
 
 namespace jxkvsx {
 

@@ -1,4 +1,4 @@
-#include "driver/signals_posix.h"
+#include "console/terminal_posix.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
