@@ -19,21 +19,21 @@ std::int16_t countLogLines(TextFile& file, std::string_view logPath) {
   return static_cast<std::int16_t>(std::min<std::uint64_t>(count, kLineTotalCap));
 }
 
-void scanLog(TextFile& file, std::string_view logPath, const AnalyzerConfig& config,
-             std::int16_t lineTotal, EventCounters& counters, std::int16_t& linesScanned,
-             const LineObserver& afterLine) {
+ScanResult scanLog(TextFile& file, const AnalyzerConfig& config, std::int16_t lineTotal,
+                   const LineObserver& afterLine) {
   WindowMatcher matcher(config);
   std::string line;
-  file.openForInput(logPath);
-  linesScanned = 0;
+  ScanResult result;
+  file.openForInput(config.logPath);
   while (!file.atEnd()) {
     file.readLine(line);
-    matcher.tallyLine(line, counters);
-    ++linesScanned;
-    if (afterLine) afterLine(linesScanned);
-    if (linesScanned > lineTotal) break;
+    matcher.tallyLine(line, result.counters);
+    ++result.linesScanned;
+    if (afterLine) afterLine(result.linesScanned);
+    if (result.linesScanned > lineTotal) break;
   }
   file.close();
+  return result;
 }
 
 }  // namespace jxkvsx

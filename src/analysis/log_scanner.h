@@ -19,10 +19,16 @@ std::int16_t countLogLines(TextFile& file, std::string_view logPath);
 // Called after every line the scan pass reads, with the lines read so far.
 using LineObserver = std::function<void(std::int16_t linesScanned)>;
 
-// The scan pass: reads lines 1 to lineTotal + 1 (fewer at the end of the log), tallying every
-// 10-byte window of each into `counters`. Leaves the file closed.
-void scanLog(TextFile& file, std::string_view logPath, const AnalyzerConfig& config,
-             std::int16_t lineTotal, EventCounters& counters, std::int16_t& linesScanned,
-             const LineObserver& afterLine);
+// What the scan pass found.
+struct ScanResult {
+  EventCounters counters;
+  std::int16_t linesScanned = 0;
+};
+
+// The scan pass: reads lines 1 to lineTotal + 1 of the log at config.logPath (fewer at the end
+// of the log), tallying every 10-byte window of each. Calls afterLine, when there is one,
+// after every line. Leaves the file closed.
+ScanResult scanLog(TextFile& file, const AnalyzerConfig& config, std::int16_t lineTotal,
+                   const LineObserver& afterLine);
 
 }  // namespace jxkvsx

@@ -27,15 +27,22 @@ struct Pass {
   int error = 0;
 };
 
-Pass runPasses(MemoryFileSystem& files, const AnalyzerConfig& config = {}) {
+// A configuration that names the test log.
+AnalyzerConfig configForLog() {
+  AnalyzerConfig config;
+  config.logPath = "LOG.TXT";
+  return config;
+}
+
+Pass runPasses(MemoryFileSystem& files, const AnalyzerConfig& config = configForLog()) {
   TextFile file(files);
   Pass pass;
   try {
-    pass.lineTotal = countLogLines(file, "LOG.TXT");
-    std::int16_t scanned = 0;
-    scanLog(file, "LOG.TXT", config, static_cast<std::int16_t>(pass.lineTotal), pass.counters,
-            scanned, [&](std::int16_t n) { pass.observed.push_back(n); });
-    pass.linesScanned = scanned;
+    pass.lineTotal = countLogLines(file, config.logPath);
+    const ScanResult scan = scanLog(file, config, static_cast<std::int16_t>(pass.lineTotal),
+                                    [&](std::int16_t n) { pass.observed.push_back(n); });
+    pass.counters = scan.counters;
+    pass.linesScanned = scan.linesScanned;
     EXPECT_FALSE(file.isOpen());
   } catch (const RunError& error) {
     pass.error = error.number();
@@ -85,12 +92,10 @@ TEST(LogPasses, ScanEndsEarlyWhenTheLogShrinks) {
   TextFile file(files);
   const std::int16_t lineTotal = countLogLines(file, "LOG.TXT");
   files.mutableContents("/LOG.TXT") = logOf(40);
-  EventCounters counters;
-  std::int16_t scanned = 0;
-  scanLog(file, "LOG.TXT", {}, lineTotal, counters, scanned, nullptr);
+  const ScanResult scan = scanLog(file, configForLog(), lineTotal, nullptr);
   EXPECT_EQ(lineTotal, 98);
-  EXPECT_EQ(scanned, 40);
-  EXPECT_EQ(counters[EventId::download], 40);
+  EXPECT_EQ(scan.linesScanned, 40);
+  EXPECT_EQ(scan.counters[EventId::download], 40);
 }
 
 }  // namespace
