@@ -6,8 +6,8 @@
 
 namespace jxkvsx {
 
-// The byte kernels under the text file's line reader, each in the fastest form the processor
-// can run.
+// The byte kernels under the text file's line reader, in the instruction sets that the build
+// and the processor allow.
 
 // The first byte in [p, end) that a line reader must look at (CR, NUL or Ctrl-Z), or `end`.
 // Everything before it, LFs included, is plain text of the line.
