@@ -4,9 +4,34 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/event_counters.h"
-
 namespace jxkvsx {
+
+// The built-in caller actions, in the order of the event table below: a new action is a member
+// here and a row there.
+enum class EventId : std::uint8_t {
+  download,
+  newsletterRead,
+  filesListed,
+  personalMailRead,
+  compressedViewed,
+  tomcatMail,
+  newFilesListed,
+  bulletinRead,
+  remoteLogon,
+  localLogon,
+  menuHook,
+  messagesSearched,
+  messagesRead,
+  messageLeft,
+  doorEntered,
+  sysopPaged,
+  fastLogin,
+  normalLogoff,
+  bbsError,
+  // Not an action: the number of actions, so a new one is added above and counted here.
+  kinds,
+};
+inline constexpr std::size_t kEventKinds = static_cast<std::size_t>(EventId::kinds);
 
 enum class MatchKind : std::uint8_t { wholeWindow, prefix6 };
 
@@ -19,7 +44,7 @@ struct EventPhrase {
 inline constexpr std::size_t kWindowSize = 10;
 
 // The event table: tested in this order against every window.
-inline constexpr EventPhrase kEventTable[kEventKinds] = {
+inline constexpr EventPhrase kEventTable[] = {
     {"DOWNLOADED", MatchKind::wholeWindow, EventId::download},
     {"NEWSLETTER", MatchKind::wholeWindow, EventId::newsletterRead},
     {"LISTED FIL", MatchKind::wholeWindow, EventId::filesListed},
@@ -45,5 +70,17 @@ inline constexpr EventPhrase kEventTable[kEventKinds] = {
 constexpr std::size_t matchLength(MatchKind kind) {
   return kind == MatchKind::wholeWindow ? 10 : 6;
 }
+
+// Row i counts action i with a phrase as long as its kind compares: every action has its
+// phrase, and no phrase is left without an action.
+constexpr bool rowsFollowTheActions() {
+  std::size_t row = 0;
+  for (const EventPhrase& entry : kEventTable) {
+    if (static_cast<std::size_t>(entry.eventId) != row++) return false;
+    if (entry.phrase.size() != matchLength(entry.matchKind)) return false;
+  }
+  return row == kEventKinds;
+}
+static_assert(rowsFollowTheActions(), "the event table needs one row per action, in order");
 
 }  // namespace jxkvsx
