@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   jxkvsx::PosixFileSystem files;
   jxkvsx::TextFile file(files);
   try {
-    const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath);
+    const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath, nullptr);
     const jxkvsx::ScanResult scan = jxkvsx::scanLog(file, config, lineTotal, nullptr);
     std::printf("line total %d, lines scanned %d, downloads %d, remote logons %d\n", lineTotal,
                 scan.linesScanned, scan.counters[jxkvsx::EventId::download],

@@ -28,6 +28,7 @@ void FakeClock::advance(int hundredths) {
 
 }  // namespace jxkvsx::testing
 
+#include <algorithm>
 #include <cerrno>
 
 namespace jxkvsx::testing {
@@ -47,14 +48,15 @@ class MemoryReadHandle : public ReadHandle {
   FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
   std::int64_t read(char* buffer, std::size_t size) override {
     if (fs_.onRead) fs_.onRead(path_, calls_);
-    ++calls_;
+    const int call = calls_++;
     fs_.log.push_back("read " + path_);
     if (int error = fs_.injected(path_, MemoryFileSystem::Operation::read); error != 0) {
       return -error;
     }
     const std::string& bytes = *node_.bytes;
     if (offset_ >= bytes.size()) return 0;
-    const std::size_t take = std::min(size, bytes.size() - offset_);
+    std::size_t take = std::min(size, bytes.size() - offset_);
+    if (fs_.readPiece) take = std::min(take, std::max<std::size_t>(1, fs_.readPiece(call)));
     bytes.copy(buffer, take, offset_);
     offset_ += take;
     return static_cast<std::int64_t>(take);

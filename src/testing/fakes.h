@@ -143,6 +143,9 @@ class MemoryFileSystem : public FileSystem {
   void failOn(const std::string& path, Operation operation, int hostError, int afterCalls = 0);
   // A hook run at each read call on `path`, e.g. to shrink the file between passes.
   std::function<void(const std::string& path, int readCall)> onRead;
+  // When set, the most bytes (at least 1) that read call `readCall` (from 0, per open file)
+  // returns: the file comes in pieces, as from a pipe or a slow disk.
+  std::function<std::size_t(int readCall)> readPiece;
 
   // Operations seen, as "openRead /x", "write /x 512", ... in order.
   std::vector<std::string> log;
