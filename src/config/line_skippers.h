@@ -13,17 +13,16 @@ namespace jxkvsx {
 // Everything before it, LFs included, is plain text of the line.
 const char* findSpecial(const char* p, const char* end);
 
-// What the count kernel carries from one stretch of bytes to the next. Offsets count from the
-// line start where the counting began; everything starts at 0 there.
+// What the count kernel carries from one stretch of bytes to the next. Everything starts at 0
+// at the line start where the counting begins.
 struct LineCount {
   // CRs that ended a line.
   std::uint64_t lineEnds = 0;
   // Bytes taken.
   std::uint64_t offset = 0;
-  // Where the line being read starts: after the last line end and the LF taken with it.
-  std::uint64_t lineStart = 0;
-  // NULs between lineStart and offset.
-  std::uint64_t lineNuls = 0;
+  // The bytes stored so far of the line being read: after the last line end and the LF taken
+  // with it, but for NULs.
+  std::uint64_t lineStored = 0;
   // 1 when the byte before offset is an LF.
   std::uint64_t lfBefore = 0;
   // Bit 0 set when the byte at offset - 2 ended a line, bit 1 when the one at offset - 1 did.
