@@ -39,14 +39,15 @@ std::string viewerUsage() {
          "Shows a BBS display file (code page 437 text with the display codes @CLS@ and @XY@)\n"
          "as a caller's 80-column colour terminal shows it. On a terminal it is drawn in\n"
          "colour; when standard output is not a terminal it is written as plain UTF-8 text.\n"
-         "FILE \"-\" reads standard input.\n"
+         "FILE \"-\" reads standard input; input that cannot be read twice (a pipe) is held\n"
+         "from its last @CLS@ on, up to 8 MiB.\n"
          "\n"
          "  --html     write one self-contained HTML page of the screen instead\n"
          "  -h, --help show this help and exit\n"
          "  --version  show the version and exit\n"
          "\n"
-         "Exit status: 0 when shown, 1 when the file cannot be read or the output written,\n"
-         "2 for a usage error.\n";
+         "Exit status: 0 when shown, 1 when the file cannot be read or held or the output\n"
+         "written, 2 for a usage error.\n";
 }
 
 namespace {
