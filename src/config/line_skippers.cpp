@@ -59,20 +59,20 @@ namespace {
 // same line unless the byte before it is a CR that ended a line (the LF is then taken with that
 // line end). So only runs of directly adjacent CR LF pairs need thought, and their CRs all end
 // lines or all are text, as the run's first CR is; the two bytes before a block carry that
-// into it. A NUL only shortens a line, so the distance between line ends bounds a line's
-// length and NULs are counted only to keep that bound exact.
+// into it. A NUL only shortens a line: the bytes stored of the line being read are kept count
+// of, and only a block in which that line may reach the limit needs a closer look.
 //
-// Two tiers: the first takes runs of 256 plain bytes, in which every CR ends a line, and only
+// Two tiers: the first takes runs of 512 plain bytes, in which every CR ends a line, and only
 // counts their CRs, in vector registers; the second takes any block exactly, with its masks in
 // general registers. A run is plain when it holds no Ctrl-Z and each CR right after an LF in it
-// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF).
+// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF). Both are
+// inlined into each kernel, so that their bit counts use its instruction set.
 constexpr std::size_t kBlock = kLineCounterBlock;
 constexpr std::size_t kRunBlocks = 8;
 constexpr std::size_t kPlainRun = kRunBlocks * kBlock;
 constexpr std::uint64_t kLimit = TextFile::kLineLimit;
 constexpr std::uint64_t kEvenBits = 0x5555555555555555;
 
-// The tiers are inlined into each kernel, so that their bit counts use its instruction set.
 constexpr std::uint64_t lowBits(std::size_t n) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }

@@ -43,15 +43,16 @@ enum class CountStop {
 // Takes the bytes [data, data + size) after those already counted in `count`, by the line
 // reader's rules: which CRs end a line (one right after an LF of the same line does not), the
 // LF taken with a line end, NULs that are not stored, the length limit and Ctrl-Z. On a Ctrl-Z
-// `count` stops at it; on a line too long `count` is left partly updated.
+// `count` stops at it; on a line too long `count` is left partly updated. No byte outside the
+// stretch is read.
 using LineCounter = CountStop (*)(const char* data, std::size_t size, LineCount& count);
 
 // The lines of the data counted so far, taken as the whole file from the counting's start: one
 // per line end, and the last line if bytes follow the last line end.
 std::uint64_t linesCounted(const LineCount& count);
 
-// The kernels take bytes this many at a time, in one tier for plain blocks (every CR ends a
-// line) and one for the rest; a shorter stretch at the end goes through the second.
+// The kernels take bytes this many at a time, each block exactly; the wider kernels take runs of
+// plain blocks (every CR ends a line) faster. Fewer bytes at a stretch's end are one block.
 inline constexpr std::size_t kLineCounterBlock = 64;
 
 // Every line counter of this build that the processor can run, the portable one first and the
