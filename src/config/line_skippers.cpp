@@ -145,6 +145,7 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 // at or above `size` and no Ctrl-Z.
 [[gnu::always_inline]] inline CountStop takeBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
                                                   std::uint64_t nul, std::size_t size) {
+  if (size == 0) return CountStop::more;  // never so for a whole block: the test goes away
   const std::uint64_t ends = lineEndsIn(cr, (lf << 1) | r.lfBefore, r.endsBefore);
   // A line end and the LF taken with it; the next line starts after the last of them.
   const std::uint64_t bounds = ends | (lf & ((ends << 1) | (r.endsBefore >> 1)));

@@ -197,11 +197,15 @@ std::vector<LineInput> trickyLineInputs() {
       const std::string text = line.make(stored);
       for (std::size_t offset = 0; offset < 64; ++offset) {
         const std::string end = ends[offset % 4];
-        const std::string before = "a\r\nb\r\n" + std::string(offset, 'y') + "\r\n";
-        inputs.push_back({"line of " + std::to_string(stored) + " stored bytes, " + line.name +
-                              ", at offset " + std::to_string(offset + 8) + ", ended by " +
-                              std::to_string(offset % 4),
-                          before + text + end + "next\r\n"});
+        std::string name = "line of " + std::to_string(stored) + " stored bytes, ";
+        name += line.name;
+        name += ", at offset " + std::to_string(offset + 8);
+        name += ", ended by " + std::to_string(offset % 4);
+        std::string bytes = "a\r\nb\r\n" + std::string(offset, 'y') + "\r\n";
+        bytes += text;
+        bytes += end;
+        bytes += "next\r\n";
+        inputs.push_back({name, bytes});
       }
     }
   }

@@ -185,8 +185,10 @@ TEST(ViewerProgram, AnyInputInBoundedMemory) {
   EXPECT_EQ(html.standardError, "");
   const std::size_t pre = html.standardOutput.find("<pre>");
   ASSERT_NE(pre, std::string::npos);
-  EXPECT_EQ(html.standardOutput.substr(pre),
-            "<pre>" + std::string(9999999, '\n') + "</pre>\n</body>\n</html>\n");
+  std::string page = "<pre>";
+  page.append(emptyLines.size() / 2 - 1, '\n');
+  page += "</pre>\n</body>\n</html>\n";
+  EXPECT_EQ(html.standardOutput.substr(pre), page);
   const ViewerRun endless = runViewer({"/dev/zero"}, false, nullptr, kAddressSpace);
   EXPECT_EQ(endless.exitStatus, 1);
   EXPECT_EQ(endless.standardOutput, "");
