@@ -1,0 +1,70 @@
+// The program entry on Windows: reads what the run needs of its environment, builds the real
+// operating system's seams once and hands them to the run.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "config/file_system_windows.h"
+#include "console/clock_windows.h"
+#include "console/console_windows.h"
+#include "console/display_choice.h"
+#include "console/fd_sink.h"
+#include "console/headless_display.h"
+#include "console/keyboard_windows.h"
+#include "console/silent_speaker.h"
+#include "console/terminal_display.h"
+#include "console/terminal_speaker.h"
+#include "driver/analyzer.h"
+
+namespace {
+
+// One run on the display chosen. Everything that changes the console is owned here, so that it
+// is given back when the run returns or an exception leaves it.
+int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
+                       jxkvsx::ByteSink& standardError) {
+  jxkvsx::WindowsFileSystem files;
+  jxkvsx::WindowsClock clock;
+  jxkvsx::ConsoleInterruptions interruptions;
+  jxkvsx::ConsoleGuard guard;
+  jxkvsx::WindowsKeyboard keyboard(GetStdHandle(STD_INPUT_HANDLE));
+  jxkvsx::WindowsTerminalWindow window;
+  // Taken before the display is built, given back after it is gone.
+  std::optional<jxkvsx::WindowsConsole> console;
+  if (consoleSeen) console.emplace();
+  // A console without virtual-terminal processing is a terminal without cursor control.
+  const char* term = console && console->virtualTerminal() ? "xterm" : "dumb";
+  const jxkvsx::DisplayChoice choice =
+      jxkvsx::chooseDisplay(consoleSeen, term, std::getenv("COLORTERM"));
+  std::unique_ptr<jxkvsx::Display> display;
+  std::unique_ptr<jxkvsx::Speaker> speaker;
+  if (choice.terminal) {
+    display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
+    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(standardOutput, false, &guard);
+  } else {
+    display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
+    speaker = std::make_unique<jxkvsx::SilentSpeaker>();
+  }
+  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  platform.interruptions = &interruptions;
+  return jxkvsx::runAnalyzer(platform).exitStatus;
+}
+
+}  // namespace
+
+int main() {
+  jxkvsx::installConsoleControlHandler();
+  const bool consoleSeen = jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess());
+  jxkvsx::FdSink standardOutput(1);
+  jxkvsx::FdSink standardError(2);
+  try {
+    return runOnChosenDisplay(consoleSeen, standardOutput, standardError);
+  } catch (...) {
+    // The console was given back as the run's seams were destroyed.
+    standardError.write("jxkvsx: unexpected failure\n");
+    return 0;
+  }
+}
