@@ -107,20 +107,19 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
   // The drive comes first: a path on a drive that does not exist fails before its names.
   DosPath path;
   const char currentDrive = upper(drives.currentDrive);
-  path.drive = currentDrive;
   std::string_view rest = text;
-  const bool letterGiven = text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0]);
-  if (letterGiven) {
+  if (text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0])) {
     path.drive = upper(text[0]);
     rest.remove_prefix(2);
   }
   path.absolute = !rest.empty() && isSeparator(rest.front());
-  if (path.absolute) rest.remove_prefix(1);
-  // Another drive's current directory is its root: the run never changes it.
-  if (letterGiven && path.drive != currentDrive) path.absolute = true;
-  if ((letterGiven || path.absolute) && drives.rootOf(path.drive).empty()) {
-    fail(err::deviceUnavailable);
+  if (path.absolute) {
+    rest.remove_prefix(1);
+    if (path.drive == 0) path.drive = currentDrive;
   }
+  // Another drive's current directory is its root: the run never changes it.
+  if (path.drive != 0 && path.drive != currentDrive) path.absolute = true;
+  if (path.drive != 0 && drives.rootOf(path.drive).empty()) fail(err::deviceUnavailable);
   for (char c : rest) {
     if (static_cast<unsigned char>(c) < 0x20 || kRefusedBytes.find(c) != std::string_view::npos) {
       fail(err::badFileName);
@@ -304,8 +303,9 @@ HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation p
   }
 
   HostPath host;
-  host.path =
-      dosPath.absolute ? driveRoot(files, drives, dosPath.drive) : startingPoint(files, climbs);
+  // A path on a named drive needs that drive, even when it goes on from the working directory.
+  if (dosPath.drive != 0) host.path = driveRoot(files, drives, dosPath.drive);
+  if (!dosPath.absolute) host.path = startingPoint(files, climbs);
   for (std::size_t i = 0; i < names.size(); ++i) {
     // A path that ends in a separator, "." or ".." names its last name as a directory.
     const bool last = i + 1 == names.size() && !dosPath.namesDirectory;

@@ -41,7 +41,8 @@ DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable def
 struct DosPath {
   // The path starts from the root of `drive`; otherwise from the working directory.
   bool absolute = false;
-  // 'A' to 'Z': the drive whose root an absolute path starts from.
+  // The drive the path is on, 'A' to 'Z', which must then be there; 0 for a relative path
+  // without a drive letter, which never depends on the drives.
   char drive = 0;
   // "." and ".." are kept for the host lookup; names are shaped, in the case written.
   std::vector<std::string> components;
