@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "analysis/log_scanner.h"
+#include "base/run_error.h"
 #include "config/file_system_posix.h"
 #include "config/text_file.h"
-#include "base/run_error.h"
 
 namespace {
 
@@ -99,6 +99,7 @@ jxkvsx::AnalyzerConfig scanConfig() {
     config.searches[k].searchLength = static_cast<std::int16_t>(std::string_view(texts[k]).size());
   }
   config.searchesDefined = 3;
+  config.logPath = kScanLogName;
   return config;
 }
 
@@ -139,25 +140,22 @@ void worstCaseScan(benchmark::State& state) {
   const jxkvsx::AnalyzerConfig config = scanConfig();
   jxkvsx::PosixFileSystem files;
   jxkvsx::TextFile file(files);
-  std::int16_t linesScanned = 0;
-  jxkvsx::EventCounters counters;
+  jxkvsx::ScanResult scan;
   try {
     for (auto _ : state) {
-      counters = {};
-      jxkvsx::scanLog(file, kScanLogName, config, jxkvsx::kLineTotalCap, counters, linesScanned,
-                      nullptr);
-      benchmark::DoNotOptimize(counters);
+      scan = jxkvsx::scanLog(file, config, jxkvsx::kLineTotalCap, nullptr);
+      benchmark::DoNotOptimize(scan);
     }
   } catch (const jxkvsx::RunError& failure) {
     state.SkipWithError(
         ("scan pass failed with error " + std::to_string(failure.number())).c_str());
     return;
   }
-  if (linesScanned != jxkvsx::kLineTotalCap + 1) {
+  if (scan.linesScanned != jxkvsx::kLineTotalCap + 1) {
     state.SkipWithError("the scan did not read 301 lines");
     return;
   }
-  state.counters["downloads"] = counters[jxkvsx::EventId::download];
+  state.counters["downloads"] = scan.counters[jxkvsx::EventId::download];
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           (jxkvsx::kLineTotalCap + 1) *
                           static_cast<std::int64_t>(kScanLineLength + 2));

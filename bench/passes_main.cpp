@@ -11,9 +11,9 @@
 #include <string>
 
 #include "analysis/log_scanner.h"
+#include "base/run_error.h"
 #include "config/file_system_posix.h"
 #include "config/text_file.h"
-#include "base/run_error.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -29,17 +29,15 @@ int main(int argc, char** argv) {
     config.searches[k].searchLength = static_cast<std::int16_t>(std::string(texts[k]).size());
   }
   config.searchesDefined = 3;
+  config.logPath = log.filename().string();
   jxkvsx::PosixFileSystem files;
   jxkvsx::TextFile file(files);
   try {
-    const std::int16_t lineTotal = jxkvsx::countLogLines(file, log.filename().string());
-    jxkvsx::EventCounters counters;
-    std::int16_t linesScanned = 0;
-    jxkvsx::scanLog(file, log.filename().string(), config, lineTotal, counters, linesScanned,
-                    nullptr);
+    const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath);
+    const jxkvsx::ScanResult scan = jxkvsx::scanLog(file, config, lineTotal, nullptr);
     std::printf("line total %d, lines scanned %d, downloads %d, remote logons %d\n", lineTotal,
-                linesScanned, counters[jxkvsx::EventId::download],
-                counters[jxkvsx::EventId::remoteLogon]);
+                scan.linesScanned, scan.counters[jxkvsx::EventId::download],
+                scan.counters[jxkvsx::EventId::remoteLogon]);
   } catch (const jxkvsx::RunError& failure) {
     std::fprintf(stderr, "error %d\n", failure.number());
     return 1;

@@ -7,7 +7,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "analysis/log_scanner.h"
+#include "analysis/event_table.h"
+#include "testing/window_oracle.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const jxkvsx::EventCounters before = fast;
   const std::string line = input.ConsumeRemainingBytesAsString();
 
-  jxkvsx::tallyLine(line, config, fast);
+  jxkvsx::testing::tallyLine(line, config, fast);
 
   std::string_view rest = line;
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   for (std::size_t i = 0; i + jxkvsx::kWindowSize < rest.size(); ++i) {
     std::string window(rest.substr(i, jxkvsx::kWindowSize));
     for (char& c : window) c = upper(c);
-    jxkvsx::tallyWindow(window, config, rule);
+    jxkvsx::testing::tallyWindow(window, config, rule);
   }
   check(fast.eventCount == rule.eventCount);
   check(fast.searchCount == rule.searchCount);

@@ -4,35 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/event_table.h"
 #include "config/configuration.h"
 
 namespace jxkvsx {
 
-// The built-in caller actions, in the order of the event table.
-enum class EventId : std::uint8_t {
-  download,
-  newsletterRead,
-  filesListed,
-  personalMailRead,
-  compressedViewed,
-  tomcatMail,
-  newFilesListed,
-  bulletinRead,
-  remoteLogon,
-  localLogon,
-  menuHook,
-  messagesSearched,
-  messagesRead,
-  messageLeft,
-  doorEntered,
-  sysopPaged,
-  fastLogin,
-  normalLogoff,
-  bbsError,
-  // Not an action: the number of actions, so a new one is added above and counted here.
-  kinds,
-};
-inline constexpr std::size_t kEventKinds = static_cast<std::size_t>(EventId::kinds);
 // A count stops here rather than wrapping to a negative number.
 inline constexpr std::int16_t kCountLimit = 32767;
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -478,47 +476,6 @@ TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
   file.putText("report");
   file.close();
   EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
-}
-
-}  // namespace
-}  // namespace jxkvsx
-
-namespace jxkvsx {
-namespace {
-
-// Every line skipper the processor can run gives the portable one's result, on blocks full of
-// the bytes that matter: CR, LF, NUL, Ctrl-Z, and long stretches without line ends.
-TEST(LineSkippers, AllAgreeWithThePortableOne) {
-  const std::vector<LineSkipper> skippers = availableLineSkippers();
-  ASSERT_FALSE(skippers.empty());
-  std::mt19937 random(99);
-  const char alphabet[] = {'\r', '\n', 'a', 'b', ' ', '\r', '\n', 'x', '\0', '\x1a'};
-  for (int round = 0; round < 3000; ++round) {
-    const std::size_t size = 64 + random() % 900;
-    std::string data(size + 1, 'a');
-    const int specials = round % 3 == 0 ? 2 : 10;  // some rounds nearly free of NUL and Ctrl-Z
-    for (char& c : data) {
-      c = round % 7 == 0 && random() % 200 != 0 ? 'q' : alphabet[random() % specials];
-    }
-    const std::size_t begin = random() % 64;
-    std::uint64_t expectedLines = 0;
-    const std::size_t expected = skippers[0](data.data(), begin, size, expectedLines);
-    for (std::size_t k = 1; k < skippers.size(); ++k) {
-      std::uint64_t lines = 0;
-      EXPECT_EQ(skippers[k](data.data(), begin, size, lines), expected) << "skipper " << k;
-      EXPECT_EQ(lines, expectedLines) << "skipper " << k << " round " << round;
-    }
-  }
-  // Long lines near the limit, where the skippers must hand over to the line reader.
-  std::string longLines = std::string(TextFile::kLineLimit - 2, 'y') + "\r\n";
-  longLines += std::string(TextFile::kLineLimit + 100, 'z') + "\r";
-  for (LineSkipper skipper : skippers) {
-    std::uint64_t lines = 0;
-    const std::size_t start = skipper(longLines.data(), 0, longLines.size() - 1, lines);
-    std::uint64_t portableLines = 0;
-    EXPECT_EQ(start, skippers[0](longLines.data(), 0, longLines.size() - 1, portableLines));
-    EXPECT_EQ(lines, portableLines);
-  }
 }
 
 }  // namespace

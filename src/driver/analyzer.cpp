@@ -67,9 +67,12 @@ void performRun(Run& run) {
   state.lineTotal = countLogLines(run.file, state.config.logPath);
   state.inputs.push_back(run.file.identity());
   prepareGauge(console, state.gauge, state.lineTotal);
-  scanLog(run.file, state.config.logPath, state.config, state.lineTotal, state.counters,
-          state.linesScanned,
-          [&](std::int16_t linesScanned) { advanceGauge(console, state.gauge, linesScanned); });
+  // The lines scanned are kept as they are read: a scan that fails leaves those read so far.
+  const auto afterLine = [&](std::int16_t linesScanned) {
+    state.linesScanned = linesScanned;
+    advanceGauge(console, state.gauge, linesScanned);
+  };
+  state.counters = scanLog(run.file, state.config, state.lineTotal, afterLine).counters;
   // The log as the scan read it: it may have been replaced since the count.
   state.inputs.push_back(run.file.identity());
   clearRunPage(console);

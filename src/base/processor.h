@@ -1,0 +1,15 @@
+#pragma once
+
+namespace jxkvsx {
+
+// The instruction sets beyond the build's baseline that the fast kernels may use.
+struct ProcessorFeatures {
+  bool sse2 = false;
+  bool popcnt = false;
+  bool avx2 = false;
+};
+
+// What the processor running the program offers; all false on a processor other than x86.
+ProcessorFeatures processorFeatures();
+
+}  // namespace jxkvsx
