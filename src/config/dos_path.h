@@ -59,8 +59,8 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives = posixDriv
 
 enum class FileOperation { openInput, openOutput, read, write, close };
 
-// The error number for a host error code met by an operation: the one table of host errors.
-std::int16_t errorNumberFor(FileOperation operation, int hostError);
+// The error number for a host error met by an operation: the one table of host errors.
+std::int16_t errorNumberFor(FileOperation operation, HostError hostError);
 
 struct HostPath {
   std::string path;     // host path of the file, relative to the working directory or absolute

@@ -119,7 +119,7 @@ TEST_F(WindowsPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
   file.putText("r");
   file.close();
   std::vector<std::string> names;
-  ASSERT_EQ(files_.listDirectory("Bbs/Logs", names), 0);
+  ASSERT_EQ(files_.listDirectory("Bbs/Logs", names), HostError::none);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Report.Bbs", "Today.Log"}));
 }
