@@ -86,11 +86,16 @@ DriveTable posixDrives() {
   return drives;
 }
 
-DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults) {
+bool isAbsolutePosixPath(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
+DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults,
+                          bool (*isAbsolute)(std::string_view)) {
   for (const auto& [letter, directory] : mappings) {
     if (!isDriveLetter(letter)) continue;
     // A relative directory would move with the working directory: it names no drive.
-    const bool usable = !directory.empty() && directory.front() == '/';
+    const bool usable = isAbsolute(directory);
     defaults.roots[static_cast<std::size_t>(upper(letter) - 'A')] = usable ? directory : "";
   }
   return defaults;

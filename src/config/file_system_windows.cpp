@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "console/code_page_437.h"
@@ -15,51 +14,51 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 struct Win32ErrorRow {
   DWORD win32Error;
-  int hostError;
+  HostError hostError;
 };
 
-// The Win32 errors a file operation meets, as the host errors the path layer knows. Rows not
-// listed are reported as EINVAL, which the path layer takes as any other refusal.
+// The Win32 errors a file operation meets, as the host errors the path layer knows; any other
+// is HostError::other.
 constexpr Win32ErrorRow kWin32Errors[] = {
-    {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOTDIR},
-    {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_INVALID_NAME, ENAMETOOLONG},
-    {ERROR_BAD_PATHNAME, ENAMETOOLONG},
-    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_DELETE_PENDING, EACCES},
-    {ERROR_SHARING_VIOLATION, EBUSY},
-    {ERROR_LOCK_VIOLATION, EBUSY},
-    {ERROR_WRITE_PROTECT, EROFS},
-    {ERROR_NOT_READY, ENOMEDIUM},
-    {ERROR_WRONG_DISK, EMEDIUMTYPE},
-    {ERROR_NOT_DOS_DISK, EMEDIUMTYPE},
-    {ERROR_UNRECOGNIZED_MEDIA, EMEDIUMTYPE},
-    {ERROR_BAD_UNIT, ENODEV},
-    {ERROR_INVALID_DRIVE, ENODEV},
-    {ERROR_DEV_NOT_EXIST, ENODEV},
-    {ERROR_BAD_NETPATH, ENODEV},
-    {ERROR_BAD_NET_NAME, ENODEV},
-    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-    {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_CANNOT_MAKE, ENOSPC},
-    {ERROR_NOT_ENOUGH_QUOTA, EDQUOT},
-    {ERROR_FILE_TOO_LARGE, EFBIG},
-    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-    {ERROR_CRC, EIO},
-    {ERROR_SEEK, EIO},
-    {ERROR_SECTOR_NOT_FOUND, EIO},
-    {ERROR_WRITE_FAULT, EIO},
-    {ERROR_READ_FAULT, EIO},
-    {ERROR_GEN_FAILURE, EIO},
-    {ERROR_IO_DEVICE, EIO},
-    {ERROR_NETNAME_DELETED, EIO},
-    {ERROR_UNEXP_NET_ERR, EIO},
+    {ERROR_FILE_NOT_FOUND, HostError::notFound},
+    {ERROR_PATH_NOT_FOUND, HostError::notDirectory},
+    {ERROR_DIRECTORY, HostError::notDirectory},
+    {ERROR_INVALID_NAME, HostError::nameTooLong},
+    {ERROR_BAD_PATHNAME, HostError::nameTooLong},
+    {ERROR_FILENAME_EXCED_RANGE, HostError::nameTooLong},
+    {ERROR_ACCESS_DENIED, HostError::accessDenied},
+    {ERROR_DELETE_PENDING, HostError::accessDenied},
+    {ERROR_SHARING_VIOLATION, HostError::inUse},
+    {ERROR_LOCK_VIOLATION, HostError::inUse},
+    {ERROR_WRITE_PROTECT, HostError::readOnlyDisk},
+    {ERROR_NOT_READY, HostError::notReady},
+    {ERROR_WRONG_DISK, HostError::wrongMedium},
+    {ERROR_NOT_DOS_DISK, HostError::wrongMedium},
+    {ERROR_UNRECOGNIZED_MEDIA, HostError::wrongMedium},
+    {ERROR_BAD_UNIT, HostError::noSuchDevice},
+    {ERROR_INVALID_DRIVE, HostError::noSuchDevice},
+    {ERROR_DEV_NOT_EXIST, HostError::noSuchDevice},
+    {ERROR_BAD_NETPATH, HostError::noSuchDevice},
+    {ERROR_BAD_NET_NAME, HostError::noSuchDevice},
+    {ERROR_TOO_MANY_OPEN_FILES, HostError::tooManyOpenFiles},
+    {ERROR_DISK_FULL, HostError::diskFull},
+    {ERROR_HANDLE_DISK_FULL, HostError::diskFull},
+    {ERROR_CANNOT_MAKE, HostError::diskFull},
+    {ERROR_NOT_ENOUGH_QUOTA, HostError::quotaExceeded},
+    {ERROR_FILE_TOO_LARGE, HostError::fileTooLarge},
+    {ERROR_CANT_RESOLVE_FILENAME, HostError::linkLoop},
+    {ERROR_CRC, HostError::ioError},
+    {ERROR_SEEK, HostError::ioError},
+    {ERROR_SECTOR_NOT_FOUND, HostError::ioError},
+    {ERROR_WRITE_FAULT, HostError::ioError},
+    {ERROR_READ_FAULT, HostError::ioError},
+    {ERROR_GEN_FAILURE, HostError::ioError},
+    {ERROR_IO_DEVICE, HostError::ioError},
+    {ERROR_NETNAME_DELETED, HostError::ioError},
+    {ERROR_UNEXP_NET_ERR, HostError::ioError},
 };
 
-int lastHostError() {
+HostError lastHostError() {
   return hostErrorOfWin32(GetLastError());
 }
 
@@ -120,7 +119,7 @@ class WindowsReadHandle : public ReadHandle {
     if (ReadFile(handle_, buffer, asked, &got, nullptr)) return got;
     const DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
-    return -hostErrorOfWin32(error);
+    return failedWith(hostErrorOfWin32(error));
   }
 
  private:
@@ -137,12 +136,12 @@ class WindowsWriteHandle : public WriteHandle {
   WindowsWriteHandle(const WindowsWriteHandle&) = delete;
   WindowsWriteHandle& operator=(const WindowsWriteHandle&) = delete;
   FileStatus status() const override { return status_; }
-  int truncate() override {
+  HostError truncate() override {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) {
       return lastHostError();
     }
-    return 0;
+    return HostError::none;
   }
   std::int64_t write(const char* bytes, std::size_t size) override {
     const DWORD asked = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -150,12 +149,12 @@ class WindowsWriteHandle : public WriteHandle {
     if (WriteFile(handle_, bytes, asked, &written, nullptr)) return written;
     // What went out before the refusal counts; the next write meets the refusal itself.
     if (written > 0) return written;
-    return -lastHostError();
+    return failedWith(lastHostError());
   }
-  int close() override {
+  HostError close() override {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) ? 0 : lastHostError();
+    return CloseHandle(handle) ? HostError::none : lastHostError();
   }
 
  private:
@@ -164,6 +163,30 @@ class WindowsWriteHandle : public WriteHandle {
 };
 
 }  // namespace
+
+bool isAbsoluteWindowsPath(std::string_view path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2])) return true;
+  return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+}
+
+DriveTable windowsDrives(char currentDrive) {
+  DriveTable drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    drives.roots[static_cast<std::size_t>(letter - 'A')] = std::string{letter, ':', '/'};
+  }
+  drives.currentDrive = currentDrive;
+  return drives;
+}
+
+char currentDriveOfTheProcess() {
+  std::wstring directory(GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
+  if (length < 2 || length >= directory.size() || directory[1] != L':') return 'C';
+  const wchar_t letter = directory[0] & ~L'\x20';
+  return letter >= L'A' && letter <= L'Z' ? static_cast<char>(letter) : 'C';
+}
 
 std::wstring windowsPathOf(std::string_view hostPath) {
   std::wstring wide;
@@ -201,15 +224,15 @@ std::string codePage437NameOf(std::wstring_view name) {
   return bytes;
 }
 
-int hostErrorOfWin32(unsigned long win32Error) {
-  if (win32Error == ERROR_SUCCESS) return 0;
+HostError hostErrorOfWin32(unsigned long win32Error) {
+  if (win32Error == ERROR_SUCCESS) return HostError::none;
   for (const Win32ErrorRow& row : kWin32Errors) {
     if (row.win32Error == win32Error) return row.hostError;
   }
-  return EINVAL;
+  return HostError::other;
 }
 
-int WindowsFileSystem::status(const std::string& path, FileStatus& out) {
+HostError WindowsFileSystem::status(const std::string& path, FileStatus& out) {
   // No access asked for: only what the file is, which a file held by another program still
   // tells; a directory needs backup semantics to be opened at all.
   const HANDLE handle = CreateFileW(windowsPathOf(path).c_str(), 0, kShareAll, nullptr,
@@ -217,10 +240,11 @@ int WindowsFileSystem::status(const std::string& path, FileStatus& out) {
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   out = statusOfHandle(handle);
   CloseHandle(handle);
-  return 0;
+  return HostError::none;
 }
 
-int WindowsFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostError WindowsFileSystem::listDirectory(const std::string& path,
+                                           std::vector<std::string>& names) {
   std::wstring pattern = windowsPathOf(path);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L':') pattern += L'\\';
   pattern += L'*';
@@ -235,26 +259,26 @@ int WindowsFileSystem::listDirectory(const std::string& path, std::vector<std::s
     if (name != L"." && name != L"..") names.push_back(codePage437NameOf(name));
   } while (FindNextFileW(find, &entry) || (error = GetLastError()) != ERROR_NO_MORE_FILES);
   FindClose(find);
-  return error == ERROR_NO_MORE_FILES ? 0 : hostErrorOfWin32(error);
+  return error == ERROR_NO_MORE_FILES ? HostError::none : hostErrorOfWin32(error);
 }
 
-int WindowsFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+HostError WindowsFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   out = std::make_unique<WindowsReadHandle>(handle, statusOfHandle(handle));
-  return 0;
+  return HostError::none;
 }
 
-int WindowsFileSystem::openWrite(const std::string& path, bool create,
-                                 std::unique_ptr<WriteHandle>& out) {
+HostError WindowsFileSystem::openWrite(const std::string& path, bool create,
+                                       std::unique_ptr<WriteHandle>& out) {
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                   create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   out = std::make_unique<WindowsWriteHandle>(handle, statusOfHandle(handle));
-  return 0;
+  return HostError::none;
 }
 
 }  // namespace jxkvsx

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/dos_path.h"
 #include "config/file_system.h"
 
 namespace jxkvsx {
@@ -16,11 +17,24 @@ namespace jxkvsx {
 // errors are reported as the host errors of file_system.h.
 class WindowsFileSystem : public FileSystem {
  public:
-  int status(const std::string& path, FileStatus& out) override;
-  int listDirectory(const std::string& path, std::vector<std::string>& names) override;
-  int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
-  int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) override;
+  HostError status(const std::string& path, FileStatus& out) override;
+  HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  HostError openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
+  HostError openWrite(const std::string& path, bool create,
+                      std::unique_ptr<WriteHandle>& out) override;
 };
+
+// Whether a host path is absolute on Windows: a drive letter, its colon and a separator, or a
+// network path ("\\server\share").
+bool isAbsoluteWindowsPath(std::string_view path);
+
+// The drives of a Windows host with nothing mapped: every letter is the drive of that letter,
+// its root "X:/" (a path on one the machine lacks gives 68 when it is looked up), and
+// `currentDrive` the drive a path without a letter is on.
+DriveTable windowsDrives(char currentDrive);
+
+// The drive of the process's current directory; 'C' when it is on none (a network path).
+char currentDriveOfTheProcess();
 
 // A host path as Win32 takes it: code page 437 read as UTF-16, every "/" made "\".
 std::wstring windowsPathOf(std::string_view hostPath);
@@ -30,6 +44,6 @@ std::wstring windowsPathOf(std::string_view hostPath);
 std::string codePage437NameOf(std::wstring_view name);
 
 // The host error for a Win32 error code (GetLastError).
-int hostErrorOfWin32(unsigned long win32Error);
+HostError hostErrorOfWin32(unsigned long win32Error);
 
 }  // namespace jxkvsx

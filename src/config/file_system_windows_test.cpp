@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/run_error.h"
 #include "config/dos_path.h"
@@ -62,6 +65,35 @@ TEST(WindowsFileSystem, NamesAreCodePage437) {
   EXPECT_EQ(codePage437NameOf(L"\u4e2d.TXT"), "?.TXT") << "no DOS name holds it";
 }
 
+TEST(WindowsFileSystem, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
+  struct Case {
+    const char* name;
+    std::vector<DriveMapping> mappings;
+    std::vector<std::pair<char, std::string>> changed;  // the roots that are not "X:/"
+  };
+  const Case cases[] = {
+      {"nothing mapped", {}, {}},
+      {"C: mapped to a board's directory", {{'C', "D:\\Boards\\C"}}, {{'C', "D:\\Boards\\C"}}},
+      {"a letter in lower case, with slashes", {{'e', "c:/dosemu/e/"}}, {{'E', "c:/dosemu/e/"}}},
+      {"a network share", {{'N', "\\\\server\\bbs"}}, {{'N', "\\\\server\\bbs"}}},
+      {"a directory relative to the current one", {{'C', "Boards\\C"}}, {{'C', ""}}},
+      {"one on the current drive", {{'D', "\\Boards"}}, {{'D', ""}}},
+      {"a drive's own relative directory", {{'D', "E:Boards"}}, {{'D', ""}}},
+      {"nothing at all", {{'C', ""}}, {{'C', ""}}},
+  };
+  for (const Case& c : cases) {
+    const DriveTable drives = driveTableFrom(c.mappings, windowsDrives('D'), isAbsoluteWindowsPath);
+    std::vector<std::pair<char, std::string>> changed;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (drives.rootOf(letter) != std::string{letter, ':', '/'}) {
+        changed.emplace_back(letter, drives.rootOf(letter));
+      }
+    }
+    EXPECT_EQ(changed, c.changed) << "case " << c.name;
+    EXPECT_EQ(drives.currentDrive, 'D') << "case " << c.name;
+  }
+}
+
 // The real file system, in a directory of its own under the temporary directory, which is the
 // working directory meanwhile.
 class WindowsPaths : public ::testing::Test {
@@ -75,6 +107,7 @@ class WindowsPaths : public ::testing::Test {
     std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log", std::ios::binary) << "line\r\n";
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    drives_ = windowsDrives(currentDriveOfTheProcess());
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
@@ -85,7 +118,7 @@ class WindowsPaths : public ::testing::Test {
   }
   // The number a failing open raises, 0 when it opens.
   int openFailure(const std::string& path, bool output) {
-    TextFile file(files_);
+    TextFile file(files_, drives_);
     try {
       output ? file.openForOutput(path) : file.openForInput(path);
       file.close();
@@ -95,7 +128,7 @@ class WindowsPaths : public ::testing::Test {
     return 0;
   }
   std::string firstLine(const std::string& path) {
-    TextFile file(files_);
+    TextFile file(files_, drives_);
     file.openForInput(path);
     std::string line;
     file.readLine(line);
@@ -110,11 +143,12 @@ class WindowsPaths : public ::testing::Test {
   std::filesystem::path dir_;
   std::filesystem::path old_;
   WindowsFileSystem files_;
+  DriveTable drives_;
 };
 
 TEST_F(WindowsPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
   EXPECT_EQ(firstLine("bbs\\LOGS\\today.log"), "line");
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   file.openForOutput("BBS/logs/Report.Bbs");
   file.putText("r");
   file.close();
@@ -127,13 +161,35 @@ TEST_F(WindowsPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
 TEST_F(WindowsPaths, CodePage437NamesAreTheFilesWindowsShows) {
   std::ofstream(dir_ / L"Caf\u00e9.LOG", std::ios::binary) << "accented\r\n";
   EXPECT_EQ(firstLine("CAF\x90.LOG"), "accented") << "\x90 is the upper-case E with acute";
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   file.openForOutput(
       "\x9A"
       "BER.BBS");
   file.putText("x");
   file.close();
   EXPECT_TRUE(std::filesystem::exists(dir_ / L"\u00dcBER.BBS"));
+}
+
+TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
+  const std::string dir = codePage437NameOf(dir_.wstring());
+  const DriveMapping mappings[] = {{'Q', dir}, {'R', dir + "\\NOPE"}};
+  drives_ =
+      driveTableFrom(mappings, windowsDrives(currentDriveOfTheProcess()), isAbsoluteWindowsPath);
+  EXPECT_EQ(firstLine("Q:\\BBS\\LOGS\\TODAY.LOG"), "line");
+  EXPECT_EQ(firstLine("q:bbs/logs/today.log"), "line") << "relative to the drive's root";
+  EXPECT_EQ(openFailure("Q:\\..\\X.TXT", false), err::badFileName);
+  EXPECT_EQ(openFailure("R:\\X.TXT", false), err::deviceUnavailable);
+  const DWORD present = GetLogicalDrives();
+  char missing = 0;
+  for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {
+    if ((present & (1u << (letter - 'A'))) == 0 && letter != 'Q' && letter != 'R') missing = letter;
+  }
+  ASSERT_NE(missing, 0);
+  EXPECT_EQ(openFailure(std::string{missing, ':'} + "\\X.TXT", false), err::deviceUnavailable);
+  // The temporary directory by its own drive letter, as it stands.
+  if (dir.size() < 100 && dir.find(' ') == std::string::npos) {
+    EXPECT_EQ(firstLine(dir + "\\BBS\\LOGS\\TODAY.LOG"), "line");
+  }
 }
 
 TEST_F(WindowsPaths, RelativeAndRootedPathsAreWindowsOwn) {
@@ -195,11 +251,11 @@ TEST_F(WindowsPaths, ALogHeldOpenForWritingIsReadAndOneHeldExclusivelyIsRefused)
 }
 
 TEST_F(WindowsPaths, OneFileByTwoSpellingsIsOneIdentity) {
-  TextFile log(files_);
+  TextFile log(files_, drives_);
   log.openForInput("BBS\\LOGS\\TODAY.LOG");
   const FileIdentity identity = log.identity();
   log.close();
-  TextFile report(files_);
+  TextFile report(files_, drives_);
   try {
     report.openForOutput("bbs/logs/today.log", {&identity, 1});
     ADD_FAILURE() << "the report replaced the log";

@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "config/file_system_windows.h"
 #include "console/clock_windows.h"
@@ -21,6 +22,24 @@
 #include "driver/analyzer.h"
 
 namespace {
+
+// The drive letters the host maps to directories, as JXKVSX_DRIVE_C=D:\Boards\C says for C:.
+// Which directory a letter stands for is the machine's to say, like its terminal.
+std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
+  std::vector<jxkvsx::DriveMapping> mappings;
+  std::wstring name = L"JXKVSX_DRIVE_?";
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    name.back() = static_cast<wchar_t>(letter);
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) continue;
+    std::wstring directory(size, L'\0');
+    directory.resize(GetEnvironmentVariableW(name.c_str(), directory.data(), size));
+    // Host paths are code page 437 here; a directory whose name that code page cannot spell is
+    // never found, and the drive is then unavailable.
+    mappings.emplace_back(letter, jxkvsx::codePage437NameOf(directory));
+  }
+  return mappings;
+}
 
 // One run on the display chosen. Everything that changes the console is owned here, so that it
 // is given back when the run returns or an exception leaves it.
@@ -50,6 +69,9 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
   }
   jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
   platform.interruptions = &interruptions;
+  platform.drives = jxkvsx::driveTableFrom(
+      driveMappingsOfTheEnvironment(), jxkvsx::windowsDrives(jxkvsx::currentDriveOfTheProcess()),
+      jxkvsx::isAbsoluteWindowsPath);
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 
