@@ -54,6 +54,20 @@ class RecordingGuard : public TerminalGuard {
 // What the operator's shell left on the normal screen: two rows and the cursor after a prompt.
 constexpr std::string_view kShellScreen = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ ";
 
+// The built-in xterm-like codes in UTF-8, with the colours in `mode`.
+TerminalCodes xtermCodes(ColourMode mode = ColourMode::ansi16) {
+  return TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8};
+}
+
+// A choice of the terminal display on an xterm-like terminal with a run page, or without one.
+DisplayChoice xtermChoice(bool runPage = true) {
+  DisplayChoice choice;
+  choice.terminal = true;
+  choice.runPage = runPage;
+  choice.codes = xtermCodes();
+  return choice;
+}
+
 // A page of all 256 characters, in every pair of colours in turn.
 Page everyCharacterPage() {
   Page page;
@@ -69,7 +83,7 @@ TEST(RenderPage, EveryCharacterInEveryColourPairShowsOnTheTerminal) {
   const Page page = everyCharacterPage();
   for (ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(page, mode, kRows, kColumns));
+    terminal.feed(renderPage(page, xtermCodes(mode), kRows, kColumns));
     EXPECT_EQ(terminal.differencesFrom(page), "")
         << "mode " << (mode == ColourMode::ansi16 ? "ansi16" : "trueColour");
   }
@@ -89,7 +103,7 @@ TEST(RenderPage, CodePage437BecomesItsUnicodeCharacters) {
     page.cellAt(1, static_cast<int>(i) + 1).character = cases[i].byte;
   }
   EmulatedTerminal terminal;
-  terminal.feed(renderPage(page, ColourMode::ansi16, kRows, kColumns));
+  terminal.feed(renderPage(page, xtermCodes(), kRows, kColumns));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const char32_t code = terminal.cellCode(1, static_cast<int>(i) + 1);
     EXPECT_EQ(code == 0 ? U' ' : code, cases[i].shown) << "case byte " << int{cases[i].byte};
@@ -107,7 +121,7 @@ TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
   for (const Case& c : cases) {
     EmulatedTerminal terminal(c.rows, c.columns);
     terminal.feed("old text everywhere");
-    terminal.feed(renderPage(page, ColourMode::ansi16, c.rows, c.columns));
+    terminal.feed(renderPage(page, xtermCodes(), c.rows, c.columns));
     EXPECT_EQ(terminal.differencesFrom(page), "") << "case " << c.name;
     // Nothing wrapped into or scrolled the rows below, nor the columns right of the page.
     if (c.rows > kRows) {
@@ -133,24 +147,23 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
   };
   for (const Case& c : cases) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(c.before, ColourMode::ansi16, kRows, kColumns));
-    const std::string changes =
-        renderChanges(c.before, c.after, ColourMode::ansi16, kRows, kColumns);
+    terminal.feed(renderPage(c.before, xtermCodes(), kRows, kColumns));
+    const std::string changes = renderChanges(c.before, c.after, xtermCodes(), kRows, kColumns);
     terminal.feed(changes);
     EXPECT_EQ(terminal.differencesFrom(c.after), "") << "case " << c.name;
   }
   // One step of the gauge is one cell: its place, its colours and its character.
   EXPECT_EQ(renderChanges(testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12),
-                          ColourMode::ansi16, kRows, kColumns),
+                          xtermCodes(), kRows, kColumns),
             "\x1b[10;16H\x1b[95;40m\xE2\x96\x93");
-  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), ColourMode::ansi16,
-                          kRows, kColumns),
+  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), xtermCodes(), kRows,
+                          kColumns),
             "");
 }
 
 // The display as the console drives it, its bytes fed to an emulated terminal.
 struct DisplayOnTerminal {
-  explicit DisplayOnTerminal(DisplayChoice choice = {true, true, ColourMode::ansi16, false})
+  explicit DisplayOnTerminal(DisplayChoice choice = xtermChoice())
       : display(sink, window, choice, &guard) {
     terminal.feed(kShellScreen);
   }
@@ -342,7 +355,7 @@ TEST(TerminalDisplay, AStopAndAContinueTakeTheTerminalAgain) {
 }
 
 TEST(TerminalDisplay, WithoutARunPageOnlyTextAndLineEnds) {
-  DisplayOnTerminal t(DisplayChoice{true, false, ColourMode::ansi16, false});
+  DisplayOnTerminal t(xtermChoice(false));
   TextConsole& console = t.console;
   EXPECT_FALSE(t.display.hasRunPage());
   try {
@@ -366,7 +379,7 @@ TEST(TerminalDisplay, DestroyedBeforeTheEndGivesTheTerminalBack) {
   terminal.feed(kShellScreen);
   const std::string shellScreen = terminal.screenText();
   {
-    TerminalDisplay display(sink, window, DisplayChoice{true, true, ColourMode::ansi16, false});
+    TerminalDisplay display(sink, window, xtermChoice());
     display.showPage(1, testing::welcomeRunPage());
   }
   terminal.feed(sink.text);

@@ -8,20 +8,40 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <iterator>
 
 namespace jxkvsx {
 namespace {
 
-// Ctrl-\ (SIGQUIT) is a key of the same keyboard as Ctrl-C, and ends the run as well.
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program, apart from the faults below and from
+// SIGPIPE and SIGXFSZ, which main ignores on purpose; the realtime signals join them. SIGQUIT
+// (Ctrl-\) is a key of the same keyboard as Ctrl-C, and ends the run as well.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The signals that the instruction just run raises (or abort): never held back, since a fault
+// that is blocked ends the program at once without its handler.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr std::size_t kFaultCount = std::size(kFaultSignals);
 
 // A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
-// in the program: the bytes and the terminal mode that give the terminal back, and the note of
-// a resize. The restore parts are written only by SignalGuard with the ending signals blocked
-// and read only by their handler, so the handler never sees them half-written; the resize note
-// is a lock-free atomic shared by its handler and PosixTerminalWindow.
+// in the program: the bytes and the terminal mode that give the terminal back, the actions the
+// faults had before, and the note of a resize. The restore parts are written only by SignalGuard
+// with the ending signals blocked and read only by their handlers, so a handler never sees them
+// half-written; the resize note is a lock-free atomic shared by its handler and
+// PosixTerminalWindow.
 struct RestorePart {
-  char bytes[64];
+  char bytes[256];
   std::size_t length;
 };
 
@@ -31,9 +51,10 @@ struct HandlerState {
   RestorePart bell;
   termios keyboardMode;
   int keyboardFd;
+  struct sigaction faultActions[kFaultCount];
 };
 
-HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1};
+HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1, {}};
 std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -41,6 +62,7 @@ sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int number : kEndingSignals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
   return set;
 }
 
@@ -77,16 +99,31 @@ void writePart(const RestorePart& part) {
   }
 }
 
-extern "C" void endOnSignal(int number) {
+void giveTerminalBack() {
   writePart(handlerState.screen);
   writePart(handlerState.bell);
   if (handlerState.keyboardFd >= 0) {
     tcsetattr(handlerState.keyboardFd, TCSANOW, &handlerState.keyboardMode);
     tcflush(handlerState.keyboardFd, TCIFLUSH);
   }
+}
+
+extern "C" void endOnSignal(int number) {
+  giveTerminalBack();
   // Blocked while this handler runs, the signal raised again acts when it returns.
   signal(number, SIG_DFL);
   raise(number);
+}
+
+// A fault: the terminal given back, then the action the fault had before (the default, or a
+// sanitizer's report) takes it. A fault of the instruction itself strikes again when the
+// handler returns; one sent by a process, or by abort(), is raised again.
+extern "C" void endOnFault(int number, siginfo_t* info, void*) {
+  giveTerminalBack();
+  for (std::size_t i = 0; i < kFaultCount; ++i) {
+    if (kFaultSignals[i] == number) sigaction(number, &handlerState.faultActions[i], nullptr);
+  }
+  if (info == nullptr || info->si_code <= 0) raise(number);
 }
 
 extern "C" void stopOnSignal(int number);
@@ -137,6 +174,15 @@ extern "C" void noteResize(int) {
   windowResized.store(true);
 }
 
+// Installs `action` for `number` unless whoever started the program (nohup, a background job)
+// had it ignored: then it stays ignored. Returns the action it had.
+struct sigaction handleUnlessIgnored(int number, const struct sigaction& action) {
+  struct sigaction previous {};
+  sigaction(number, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+  return previous;
+}
+
 }  // namespace
 
 void installSignalHandlers() {
@@ -145,12 +191,14 @@ void installSignalHandlers() {
   ending.sa_mask = endingSignals();
   // A stop in the middle of giving the terminal back would take it again on continuing.
   sigaddset(&ending.sa_mask, SIGTSTP);
-  for (int number : kEndingSignals) {
-    struct sigaction previous {};
-    sigaction(number, nullptr, &previous);
-    // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    sigaction(number, &ending, nullptr);
+  for (int number : kEndingSignals) handleUnlessIgnored(number, ending);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handleUnlessIgnored(number, ending);
+  struct sigaction fault {};
+  fault.sa_sigaction = endOnFault;
+  fault.sa_mask = ending.sa_mask;
+  fault.sa_flags = SA_SIGINFO;
+  for (std::size_t i = 0; i < kFaultCount; ++i) {
+    handlerState.faultActions[i] = handleUnlessIgnored(kFaultSignals[i], fault);
   }
   struct sigaction previous {};
   sigaction(SIGTSTP, nullptr, &previous);

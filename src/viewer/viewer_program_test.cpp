@@ -46,10 +46,15 @@ std::string readAll(int fd) {
   }
 }
 
+// A terminal type that no terminfo database holds: it gets the built-in xterm-like bytes.
+constexpr const char* kTermWithoutEntry = "jxkvsx-test-terminal";
+
 // Runs build/jxkvsx-view with `arguments`, standard input from /dev/null, standard output on a
-// pipe or (onTerminal) on a pseudo-terminal, and COLORTERM set to `colorterm` or unset.
+// pipe or (onTerminal) on a pseudo-terminal, COLORTERM set to `colorterm` or unset, TERM to
+// `term` and LC_ALL to `locale`.
 ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal = false,
-                    const char* colorterm = nullptr) {
+                    const char* colorterm = nullptr, const char* term = kTermWithoutEntry,
+                    const char* locale = "C.UTF-8") {
   ViewerRun run;
   int output[2];  // read end, write end
   if (onTerminal) {
@@ -71,6 +76,8 @@ ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal =
     } else {
       ::unsetenv("COLORTERM");
     }
+    ::setenv("TERM", term, 1);
+    ::setenv("LC_ALL", locale, 1);
     std::vector<char*> argv = {const_cast<char*>("jxkvsx-view")};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
