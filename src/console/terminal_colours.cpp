@@ -72,7 +72,7 @@ std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
       if (codes.joinedColours) return colourSequence(colours, mode, backgrounds);
       if (codes.foreground.size() < 16 || codes.background.size() < 16) return "";
       const auto index = [](int colour) {
-        return static_cast<std::size_t>((colour < 8 ? 0 : 8) + kAnsiColour[colour]);
+        return std::size_t{colour < 8 ? 0U : 8U} + static_cast<std::size_t>(kAnsiColour[colour]);
       };
       return form(codes.foreground[index(foreground)]) + form(codes.background[index(background)]);
     }

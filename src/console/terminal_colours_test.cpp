@@ -82,7 +82,9 @@ TEST(ColourModeFor, FromColortermInAnyCase) {
 }
 
 // sgr0 with the padding (NUL bytes) that an entry may ask for.
-const std::string kPaddedReset("\x1b[m\0\0", 5);
+std::string paddedReset() {
+  return std::string("\x1b[m\0\0", 5);
+}
 
 // An entry's colours as terminfo gives them: setaf "ESC [ 3n m" (and 9n for 8 to 15), setab
 // "ESC [ 4n m" (10n), for `count` colours; bold, sgr0 with a padding for the run only.
@@ -95,7 +97,7 @@ TerminalCapabilities entryColours(int count) {
     codes.background.push_back(unpadded((colour < 8 ? "\x1b[4" : "\x1b[10") + digit + "m"));
   }
   codes.bold = unpadded("\x1b[1m");
-  codes.resetAttributes = Sequence{kPaddedReset, "\x1b[m"};
+  codes.resetAttributes = Sequence{paddedReset(), "\x1b[m"};
   return codes;
 }
 
@@ -131,25 +133,25 @@ TEST(Rendition, FromTheEntrysColours) {
        ColourMode::eight,
        8,
        dark,
-       kPaddedReset + "\x1b[1m\x1b[33m\x1b[44m"},
+       paddedReset() + "\x1b[1m\x1b[33m\x1b[44m"},
       {"8 colours: light grey on black",
        {7, 0},
        ColourMode::eight,
        8,
        dark,
-       kPaddedReset + "\x1b[37m\x1b[40m"},
+       paddedReset() + "\x1b[37m\x1b[40m"},
       {"8 colours: dark grey on black",
        {8, 0},
        ColourMode::eight,
        8,
        dark,
-       kPaddedReset + "\x1b[1m\x1b[30m\x1b[40m"},
+       paddedReset() + "\x1b[1m\x1b[30m\x1b[40m"},
       {"8 colours: a bright background is its base colour",
        {15, 12},
        ColourMode::eight,
        8,
        bright,
-       kPaddedReset + "\x1b[1m\x1b[37m\x1b[41m"},
+       paddedReset() + "\x1b[1m\x1b[37m\x1b[41m"},
       {"no colours", {14, 1}, ColourMode::none, 0, dark, ""},
       {"24-bit, as today",
        {6, 4},

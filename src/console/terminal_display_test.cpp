@@ -165,7 +165,8 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
 
 // The display as the console drives it, its bytes fed to an emulated terminal.
 struct DisplayOnTerminal {
-  explicit DisplayOnTerminal(DisplayChoice choice = xtermChoice(), testing::EmulatorKind kind = {})
+  explicit DisplayOnTerminal(const DisplayChoice& choice = xtermChoice(),
+                             testing::EmulatorKind kind = {})
       : display(sink, window, choice, &guard), terminal(kRows, kColumns, kind) {
     terminal.feed(kShellScreen);
   }

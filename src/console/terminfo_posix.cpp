@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "console/page.h"
@@ -39,7 +40,8 @@ std::string padded(const char* sequence) {
 // The string capability `name` of the current entry, or null when it has none.
 const char* stringCapability(const char* name) {
   const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
+  // (char*) -1 names a capability that is not a string one.
+  if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return nullptr;
   return value;
 }
 

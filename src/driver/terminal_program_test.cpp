@@ -486,8 +486,8 @@ TEST(TerminalProgram, EachTerminalTypeGetsTheSequencesOfItsEntry) {
         << "case " << c.term;
     if (c.stepColours.empty()) {
       // Every rendition is the reset alone.
-      for (std::size_t at = output.find("m"); at != std::string::npos;
-           at = output.find("m", at + 1)) {
+      for (std::size_t at = output.find('m'); at != std::string::npos;
+           at = output.find('m', at + 1)) {
         const std::size_t escape = output.rfind("\x1b[", at);
         if (escape == std::string::npos) continue;
         const std::string sequence = output.substr(escape, at + 1 - escape);
