@@ -38,9 +38,6 @@ enum class Backgrounds {
   withBright,
 };
 
-// Resets every attribute to the terminal's own.
-inline constexpr std::string_view kResetAttributes = "\x1b[0m";
-
 // The select-graphic-rendition sequence for a text colour pair: the 16 colours as ANSI colours
 // (30-37 and 90-97 for the foreground, 40-47 and, for bright backgrounds, 100-107 for the
 // background), or as the PC's own colours in 24-bit form (trueColour; any other mode gives the

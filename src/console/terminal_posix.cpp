@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
 
 namespace jxkvsx {
 namespace {
@@ -32,14 +31,13 @@ constexpr int kEndingSignals[] = {
 // The signals that the instruction just run raises (or abort): never held back, since a fault
 // that is blocked ends the program at once without its handler.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr std::size_t kFaultCount = std::size(kFaultSignals);
 
 // A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
-// in the program: the bytes and the terminal mode that give the terminal back, the actions the
-// faults had before, and the note of a resize. The restore parts are written only by SignalGuard
-// with the ending signals blocked and read only by their handlers, so a handler never sees them
-// half-written; the resize note is a lock-free atomic shared by its handler and
-// PosixTerminalWindow.
+// in the program: the bytes and the terminal mode that give the terminal back, and the note of
+// a resize. The restore parts are written only by SignalGuard with the ending signals blocked and
+// read only by their handlers, so a handler never sees them half-written (a fault is not
+// blocked, but strikes in the program's own code, never while a part is copied); the resize note
+// is a lock-free atomic shared by its handler and PosixTerminalWindow.
 struct RestorePart {
   char bytes[256];
   std::size_t length;
@@ -51,10 +49,9 @@ struct HandlerState {
   RestorePart bell;
   termios keyboardMode;
   int keyboardFd;
-  struct sigaction faultActions[kFaultCount];
 };
 
-HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1, {}};
+HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1};
 std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -110,20 +107,10 @@ void giveTerminalBack() {
 
 extern "C" void endOnSignal(int number) {
   giveTerminalBack();
-  // Blocked while this handler runs, the signal raised again acts when it returns.
+  // Blocked while this handler runs, the signal raised again acts when it returns, with its
+  // default action; for a fault that comes before its instruction could run again.
   signal(number, SIG_DFL);
   raise(number);
-}
-
-// A fault: the terminal given back, then the action the fault had before (the default, or a
-// sanitizer's report) takes it. A fault of the instruction itself strikes again when the
-// handler returns; one sent by a process, or by abort(), is raised again.
-extern "C" void endOnFault(int number, siginfo_t* info, void*) {
-  giveTerminalBack();
-  for (std::size_t i = 0; i < kFaultCount; ++i) {
-    if (kFaultSignals[i] == number) sigaction(number, &handlerState.faultActions[i], nullptr);
-  }
-  if (info == nullptr || info->si_code <= 0) raise(number);
 }
 
 extern "C" void stopOnSignal(int number);
@@ -175,12 +162,11 @@ extern "C" void noteResize(int) {
 }
 
 // Installs `action` for `number` unless whoever started the program (nohup, a background job)
-// had it ignored: then it stays ignored. Returns the action it had.
-struct sigaction handleUnlessIgnored(int number, const struct sigaction& action) {
+// had it ignored: then it stays ignored.
+void handleUnlessIgnored(int number, const struct sigaction& action) {
   struct sigaction previous {};
   sigaction(number, nullptr, &previous);
   if (previous.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
-  return previous;
 }
 
 }  // namespace
@@ -193,13 +179,7 @@ void installSignalHandlers() {
   sigaddset(&ending.sa_mask, SIGTSTP);
   for (int number : kEndingSignals) handleUnlessIgnored(number, ending);
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handleUnlessIgnored(number, ending);
-  struct sigaction fault {};
-  fault.sa_sigaction = endOnFault;
-  fault.sa_mask = ending.sa_mask;
-  fault.sa_flags = SA_SIGINFO;
-  for (std::size_t i = 0; i < kFaultCount; ++i) {
-    handlerState.faultActions[i] = handleUnlessIgnored(kFaultSignals[i], fault);
-  }
+  for (int number : kFaultSignals) handleUnlessIgnored(number, ending);
   struct sigaction previous {};
   sigaction(SIGTSTP, nullptr, &previous);
   if (previous.sa_handler != SIG_IGN) handleStops(SIGTSTP);

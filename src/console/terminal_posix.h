@@ -18,10 +18,10 @@ namespace jxkvsx {
 // realtime signals and the rest), but SIGPIPE and SIGXFSZ, gives the terminal back, as the guard
 // below was last told, and then ends the program as the signal would have (its default action,
 // so the status is 128 + its number). The faults SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
-// SIGTRAP and SIGSYS give the terminal back and then take the action they had before. A signal
-// that the program was started with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal
-// back, stops the program, and takes the terminal again when it continues. SIGWINCH is noted for
-// the terminal window, and so is a continue after a stop.
+// SIGTRAP and SIGSYS do the same, but are never held back. A signal that the program was started
+// with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal back, stops the program, and
+// takes the terminal again when it continues. SIGWINCH is noted for the terminal window, and so
+// is a continue after a stop.
 void installSignalHandlers();
 
 // The guard whose word the handlers act on. Each part is copied (a long one cut to fit) with the
