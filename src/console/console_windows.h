@@ -11,6 +11,10 @@
 
 namespace jxkvsx {
 
+// The terminal type a console in virtual-terminal mode is served as: one without a terminfo
+// entry (Windows has no terminfo), so that the built-in xterm-like sequences serve as they are.
+inline constexpr const char* kConsoleTerminalType = "windows-console";
+
 // What main finds out about standard output, to decide whether anyone sees the console.
 struct ConsoleFacts {
   // Standard output is a console (not a file, a pipe or NUL).

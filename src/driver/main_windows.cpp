@@ -54,15 +54,17 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
   // Taken before the display is built, given back after it is gone.
   std::optional<jxkvsx::WindowsConsole> console;
   if (consoleSeen) console.emplace();
-  // A console without virtual-terminal processing is a terminal without cursor control.
-  const char* term = console && console->virtualTerminal() ? "xterm" : "dumb";
+  // The built-in sequences in UTF-8 (there is no terminfo here); a console without
+  // virtual-terminal processing is a terminal without cursor control, which has no run page.
+  const char* term = console && console->virtualTerminal() ? jxkvsx::kConsoleTerminalType : nullptr;
   const jxkvsx::DisplayChoice choice =
-      jxkvsx::chooseDisplay(consoleSeen, term, std::getenv("COLORTERM"));
+      jxkvsx::chooseDisplay(consoleSeen, term, std::nullopt, std::getenv("COLORTERM"), true);
   std::unique_ptr<jxkvsx::Display> display;
   std::unique_ptr<jxkvsx::Speaker> speaker;
   if (choice.terminal) {
     display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
-    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(standardOutput, false, &guard);
+    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
+        standardOutput, choice.codes.capabilities.bell, false, &guard);
   } else {
     display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
     speaker = std::make_unique<jxkvsx::SilentSpeaker>();

@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_colours.h"
+#include "console/display_choice.h"
 #ifdef _WIN32
 #include "console/console_windows.h"
+#else
+#include "console/terminfo_posix.h"
 #endif
 #include "viewer/display_file.h"
 #include "viewer/viewer_command.h"
@@ -196,10 +198,19 @@ int main(int argc, char** argv) {
   if (command.action == Action::html) {
     output = jxkvsx::renderHtml(screen, command.path == "-" ? "stdin" : baseName(command.path));
   } else if (onTerminal) {
-    const char* colorterm = std::getenv("COLORTERM");
-    output = jxkvsx::renderTerminal(
-        screen, jxkvsx::colourModeFor(colorterm ? std::optional<std::string_view>(colorterm)
-                                                : std::nullopt));
+#ifdef _WIN32
+    // The console's built-in sequences in UTF-8, and COLORTERM, as for the analyzer's run.
+    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+        jxkvsx::kConsoleTerminalType, std::nullopt, std::getenv("COLORTERM"), true);
+#else
+    // The terminal is served as the analyzer's run is: its terminfo entry, COLORTERM, the locale.
+    const char* term = std::getenv("TERM");
+    const std::optional<std::string> codeset = jxkvsx::localeCodeset();
+    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+        term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
+        jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
+#endif
+    output = jxkvsx::renderTerminal(screen, codes);
   } else {
     output = jxkvsx::renderPlainText(screen);
   }
