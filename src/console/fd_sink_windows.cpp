@@ -7,8 +7,9 @@ namespace jxkvsx {
 
 void FdSink::write(std::string_view bytes) {
   // The descriptor's handle, written to directly: the C library's text mode would add a CR
-  // before every LF.
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+  // before every LF. The library hands the handle over as an integer.
+  const auto handle =
+      reinterpret_cast<HANDLE>(_get_osfhandle(fd_));  // NOLINT(performance-no-int-to-ptr)
   if (handle == INVALID_HANDLE_VALUE) return;
   while (!bytes.empty()) {
     DWORD written = 0;
