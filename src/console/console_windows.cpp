@@ -97,6 +97,20 @@ BOOL WINAPI onControlEvent(DWORD event) {
   for (;;) Sleep(INFINITE);
 }
 
+// A crash (an access violation, a division by zero) gives the console back before the program
+// dies of it, unless it came while the console was being given back already.
+LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
+  ControlState& state = controlState();
+  if (state.lock.try_lock()) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    writeAll(output, state.screenRestore);
+    writeAll(output, state.bellRestore);
+    giveConsoleBack(state);
+    state.lock.unlock();
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // With the lock held, after the run's thread let something through.
 void endIfPending(ControlState& state) {
   if (!state.writing && !state.heldBack && state.pendingStatus != 0) {
@@ -148,6 +162,7 @@ int statusOfControlEvent(unsigned long event) {
 
 void installConsoleControlHandler() {
   SetConsoleCtrlHandler(onControlEvent, TRUE);
+  SetUnhandledExceptionFilter(onCrash);
 }
 
 WindowsConsole::WindowsConsole() {

@@ -52,6 +52,7 @@ int statusOfControlEvent(unsigned long event);
 // its own, which Windows starts for each event; it agrees with the run's thread through one
 // lock over everything it reads: while the display writes, or while the interruptions are held
 // back, an event only waits, and the run's thread ends the program when it lets it through.
+// A crash gives the console back too, and the program then dies of it as it would have.
 void installConsoleControlHandler();
 
 // Standard output's console, taken for the terminal display for the life of the object: its

@@ -7,6 +7,8 @@
 //       sends itself Ctrl-C while the interruptions are held back (as around the report) or
 //       while the display writes, says "held" a second later, then lets it through: the
 //       console's guard then writes "restored" and the program ends with status 130.
+//   jxkvsx_windows_helper crash
+//       takes the console as a run does and then crashes with an access violation.
 // "hold" says "held" once the file is open and keeps it open until its standard input ends.
 // Exit status 1 when something fails, 2 for a usage error.
 
@@ -74,6 +76,16 @@ int interrupt(std::string_view what) {
   return 0;
 }
 
+int crash() {
+  jxkvsx::installConsoleControlHandler();
+  jxkvsx::WindowsConsole console;
+  jxkvsx::ConsoleGuard guard;
+  guard.setScreenRestore("restored\r\n");
+  say("taken\r\n");
+  volatile int* nowhere = nullptr;
+  return *nowhere;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +95,7 @@ int main(int argc, char** argv) {
     return hold(argv[2], mode);
   }
   if (command == "modes" && argc == 2) return modes();
+  if (command == "crash" && argc == 2) return crash();
   const std::string_view what = argc > 2 ? argv[2] : "";
   if (command == "interrupt" && argc == 3 && (what == "held" || what == "writing")) {
     return interrupt(what);
