@@ -1,16 +1,9 @@
 #include "config/dos_path.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "config/file_system_posix.h"
-#include "config/text_file.h"
 #include "base/run_error.h"
 #include "testing/fakes.h"
 
@@ -204,7 +197,7 @@ TEST(HostPath, MissingPiecesAndTheirNumbers) {
 TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
   MemoryFileSystem files;
   files.addFile("/bbs/Log.Txt", "x");
-  files.failOn("/bbs", MemoryFileSystem::Operation::list, EACCES);
+  files.failOn("/bbs", MemoryFileSystem::Operation::list, HostError::accessDenied);
   const auto failure = [&files](const char* text, FileOperation purpose) {
     try {
       findHostPath(files, parseDosPath(text), purpose);
@@ -223,7 +216,7 @@ TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
   // Other failures of the listing are the lookup's own.
   MemoryFileSystem failing;
   failing.addFile("/bbs/Log.Txt", "x");
-  failing.failOn("/bbs", MemoryFileSystem::Operation::list, EIO);
+  failing.failOn("/bbs", MemoryFileSystem::Operation::list, HostError::ioError);
   try {
     findHostPath(failing, parseDosPath("\\BBS\\LOG.TXT"), FileOperation::openInput);
     ADD_FAILURE() << "found";
@@ -243,138 +236,172 @@ TEST(HostPath, TextNamingADirectoryFindsIt) {
   }
 }
 
-// The real file system, in a temporary directory.
-class PosixPaths : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // A short name, so that the absolute path below is a valid DOS path.
-    char pattern[] = "/tmp/jxXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = std::filesystem::current_path();
-    std::filesystem::create_directories(dir_ / "Bbs" / "Logs");
-    std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log") << "line\r\n";
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
-  PosixFileSystem files_;
-};
-
-TEST_F(PosixPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
-  TextFile file(files_);
-  file.openForInput("bbs\\LOGS\\today.log");
-  std::string line;
-  file.readLine(line);
-  EXPECT_EQ(line, "line");
-  file.close();
-  file.openForOutput("BBS/logs/Report.Bbs");
-  file.putText("r");
-  file.close();
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "Bbs" / "Logs" / "Report.Bbs"));
-  file.openForOutput("C:" + (dir_ / "bbs" / "logs" / "REPORT.BBS").string());
-  file.putText("again");
-  file.close();
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "Report.Bbs"), 5u);
-}
-
-TEST_F(PosixPaths, RelativePathsServeFromAWorkingDirectoryOfAnyDepth) {
-  // Deeper than the host's longest path: the working directory has no name usable as a whole.
-  const std::string name(100, 'd');
-  constexpr int kLevels = 45;
-  std::ofstream("UP.TXT") << "up\r\n";
-  for (int level = 0; level < kLevels; ++level) {
-    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
-    ASSERT_EQ(::chdir(name.c_str()), 0);
-  }
-  std::ofstream("Log.Txt") << "deep\r\n";
-  TextFile file(files_);
-  std::string line;
-  file.openForInput("LOG.TXT");
-  file.readLine(line);
-  EXPECT_EQ(line, "deep");
-  file.close();
-  std::string up;
-  for (int level = 0; level < kLevels; ++level) up += "..\\";
-  file.openForInput(up + "up.txt");
-  file.readLine(line);
-  EXPECT_EQ(line, "up");
-  file.close();
-  // Back up level by level: no path of the whole depth would do.
-  ASSERT_EQ(::unlink("Log.Txt"), 0);
-  for (int level = 0; level < kLevels; ++level) {
-    ASSERT_EQ(::chdir(".."), 0);
-    ASSERT_EQ(::rmdir(name.c_str()), 0);
-  }
-}
-
-TEST_F(PosixPaths, AWorkingDirectoryThatHasGoneIsNotLookedForElsewhere) {
-  std::filesystem::create_directory(dir_ / "gone");
-  std::filesystem::current_path(dir_ / "gone");
-  std::filesystem::remove(dir_ / "gone");
-  TextFile file(files_);
-  // A path that exists below the host's root must not be found from here.
-  const auto failure = [&file](const std::string& path) {
-    try {
-      file.openForInput(path);
-      file.close();
-    } catch (const RunError& error) {
-      return static_cast<int>(error.number());
-    }
-    return 0;
-  };
-  EXPECT_EQ(failure("ETC\\PASSWD"), err::pathNotFound);
-  EXPECT_EQ(failure("JXKVSX.CFG"), err::fileNotFound);
-}
-
-TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
-  ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
-  std::ofstream(dir_ / "RO.TXT") << "keep";
-  ::chmod((dir_ / "RO.TXT").c_str(), 0444);
+TEST(DriveTable, BuiltFromWhatTheHostSays) {
   struct Case {
-    const char* path;
-    bool output;
-    int error;
+    const char* name;
+    std::vector<DriveMapping> mappings;
+    std::vector<std::pair<char, std::string>> roots;  // every letter with a root, in order
   };
   const Case cases[] = {
-      {"PIPE", false, err::pathFileAccessError},        {"PIPE", true, err::pathFileAccessError},
-      {"\\DEV\\ZERO", false, err::pathFileAccessError}, {"BBS", false, err::pathFileAccessError},
-      {"BBS", true, err::pathFileAccessError},          {"RO.TXT", true, err::pathFileAccessError},
-      {"NOPE\\X.TXT", true, err::pathNotFound},         {"NOPE.TXT", false, err::fileNotFound},
+      {"nothing mapped", {}, {{'C', "/"}}},
+      {"C: mapped", {{'C', "/srv/bbs/c"}}, {{'C', "/srv/bbs/c"}}},
+      {"a letter in lower case", {{'c', "/srv/bbs/c/"}}, {{'C', "/srv/bbs/c/"}}},
+      {"two more drives", {{'D', "/mnt/d"}, {'Z', "/"}}, {{'C', "/"}, {'D', "/mnt/d"}, {'Z', "/"}}},
+      {"C: mapped to nothing", {{'C', ""}}, {}},
+      {"C: mapped to a relative directory", {{'C', "srv/bbs/c"}}, {}},
+      {"D: mapped to a relative directory", {{'D', "./d"}}, {{'C', "/"}}},
+      {"no drive letter", {{'1', "/one"}, {'@', "/at"}}, {{'C', "/"}}},
   };
   for (const Case& c : cases) {
-    TextFile file(files_);
-    try {
-      c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
-      ADD_FAILURE() << "case " << c.path << " opened";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), c.error) << "case " << c.path;
+    const DriveTable drives = driveTableFrom(c.mappings, posixDrives());
+    std::vector<std::pair<char, std::string>> roots;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (!drives.rootOf(letter).empty()) roots.emplace_back(letter, drives.rootOf(letter));
     }
+    EXPECT_EQ(roots, c.roots) << "case " << c.name;
+    EXPECT_EQ(drives.currentDrive, 'C') << "case " << c.name;
   }
-  std::ifstream kept(dir_ / "RO.TXT");
-  std::string text;
-  kept >> text;
-  EXPECT_EQ(text, "keep");
-  TextFile devNull(files_);
-  devNull.openForOutput("/dev/null");
-  devNull.putText("x");
-  devNull.close();
 }
 
-TEST_F(PosixPaths, DevFullIsADiskFull) {
-  TextFile file(files_);
-  file.openForOutput("/dev/full");
-  file.putText("x");
-  try {
-    file.close();
-    ADD_FAILURE() << "wrote to /dev/full";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), err::diskFull);
+// A board laid out under a DOS emulator's drive directories, and a job directory of its own.
+class MappedDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.addFile("/srv/bbs/c/Bbs/caller.log", "mapped");
+    files.addFile("/srv/bbs/c/Bbs/jxkvsx.cfg", "cfg");
+    files.addFile("/mnt/d/Files/X.TXT", "d");
+    files.addFile("/BBS/CALLER.LOG", "the host's own");
+    files.addFile("/home/sysop/job/LOCAL.TXT", "local");
+    files.setWorkingDirectory("/home/sysop/job");
+    const DriveMapping mappings[] = {
+        {'C', "/srv/bbs/c"},
+        {'D', "/mnt/d/"},
+        {'E', "/srv/missing"},
+        {'F', "/srv/bbs/c/Bbs/caller.log"},
+        {'G', ""},
+    };
+    drives = driveTableFrom(mappings, posixDrives());
   }
+
+  // The absolute host path found, or the error number raised.
+  std::string found(const std::string& text, FileOperation purpose = FileOperation::openInput) {
+    try {
+      return files.absolute(findHostPath(files, parseDosPath(text, drives), purpose, drives).path);
+    } catch (const RunError& error) {
+      return "error " + std::to_string(error.number());
+    }
+  }
+
+  MemoryFileSystem files;
+  DriveTable drives;
+};
+
+TEST_F(MappedDrives, ADriveLetterStandsForItsDirectory) {
+  struct Case {
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      {"c:/bbs/Caller.Log", "/srv/bbs/c/Bbs/caller.log"},
+      {"C:\\BBS\\..\\BBS\\.\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      // No drive: the current drive, C:.
+      {"\\BBS\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      {"C:\\..\\BBS\\CALLER.LOG", "error 64"},
+      {"\\BBS\\..\\..\\CALLER.LOG", "error 64"},
+      // Another drive's current directory is its root.
+      {"D:\\FILES\\X.TXT", "/mnt/d/Files/X.TXT"},
+      {"d:files\\x.txt", "/mnt/d/Files/X.TXT"},
+      {"D:..\\X.TXT", "error 64"},
+      {"D:FILES\\..\\..\\X.TXT", "error 64"},
+      // A relative path goes on from the working directory, and climbs on the host.
+      {"LOCAL.TXT", "/home/sysop/job/LOCAL.TXT"},
+      {"C:LOCAL.TXT", "/home/sysop/job/LOCAL.TXT"},
+      {"..\\..\\..\\BBS\\CALLER.LOG", "/BBS/CALLER.LOG"},
+      {"..\\..\\..\\..\\BBS\\CALLER.LOG", "error 64"},
+      // Mappings that name no directory, and letters not mapped.
+      {"E:\\X.TXT", "error 68"},
+      {"E:X.TXT", "error 68"},
+      {"F:\\X.TXT", "error 68"},
+      {"G:\\X.TXT", "error 68"},
+      {"H:X.TXT", "error 68"},
+      {"H:A*B", "error 68"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(found(c.text), c.found) << "case " << c.text;
+  EXPECT_EQ(found("C:\\BBS\\REPORT.BBS", FileOperation::openOutput), "/srv/bbs/c/Bbs/REPORT.BBS");
+  EXPECT_EQ(found("E:\\REPORT.BBS", FileOperation::openOutput), "error 68");
+}
+
+TEST_F(MappedDrives, ACMappingThatNamesNoDirectoryLeavesRelativePathsAlone) {
+  for (const char* root : {"/srv/missing", "/srv/bbs/c/Bbs/caller.log", "", "srv/bbs/c"}) {
+    const DriveMapping mapping[] = {{'C', root}};
+    drives = driveTableFrom(mapping, posixDrives());
+    EXPECT_EQ(found("LOCAL.TXT"), "/home/sysop/job/LOCAL.TXT") << "case " << root;
+    EXPECT_EQ(found("..\\..\\..\\BBS\\CALLER.LOG"), "/BBS/CALLER.LOG") << "case " << root;
+    EXPECT_EQ(found("\\BBS\\CALLER.LOG"), "error 68") << "case " << root;
+    EXPECT_EQ(found("C:LOCAL.TXT"), "error 68") << "case " << root;
+  }
+}
+
+TEST_F(MappedDrives, TheLengthLimitCountsTheDosPathAloneNeverTheRoot) {
+  // A root far longer than any DOS path, and a path of exactly 129 bytes below it.
+  const std::string root = "/srv/" + std::string(200, 'r');
+  std::string text = "C:";
+  std::string host = root;
+  for (int i = 0; i < 14; ++i) {
+    text += "\\ABCDEFGH";
+    host += "/ABCDEFGH";
+  }
+  files.addDirectory(host);
+  const DriveMapping mapping[] = {{'C', root}};
+  drives = driveTableFrom(mapping, posixDrives());
+  ASSERT_EQ(text.size(), 128u);
+  EXPECT_EQ(found(text + "\\", FileOperation::openOutput), host);
+  EXPECT_EQ(found(text + "\\A", FileOperation::openOutput), "error 64");
+  EXPECT_EQ(found(text.substr(0, 119) + "\\A.TXT", FileOperation::openOutput),
+            host.substr(0, host.size() - 9) + "/A.TXT");
+}
+
+// Names a DOS setup wrote in code page 437 are found under their UTF-8 form too, which a copy
+// made on the host usually has; a new file keeps the bytes written.
+TEST(HostPath, CodePage437NamesAreAlsoLookedUpAsUtf8) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/CAF\xC3\x89.LOG", "utf-8, upper case");     // CAFÉ.LOG
+  files.addFile("/bbs/d\xC3\xA9j\xC3\xA0/Log.Txt", "utf-8 dir");  // déjà
+  files.addFile("/bbs/Both\x82.txt", "as written");               // Bothé, code page 437
+  files.addFile("/bbs/BOTH\xC3\xA9.TXT", "utf-8");
+  files.addFile("/bbs/na\xC3\xAFve.txt", "utf-8, lower case");  // naïve
+  files.setWorkingDirectory("/bbs");
+  struct Case {
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"CAF\x90.LOG", "/bbs/CAF\xC3\x89.LOG"},
+      {"caf\x90.log", "/bbs/CAF\xC3\x89.LOG"},
+      {"D\x82J\x85\\LOG.TXT", "/bbs/d\xC3\xA9j\xC3\xA0/Log.Txt"},
+      // As written first, in any case, before the UTF-8 form.
+      {"BOTH\x82.TXT", "/bbs/Both\x82.txt"},
+      {"NA\x8BVE.TXT", "/bbs/na\xC3\xAFve.txt"},
+  };
+  for (const Case& c : cases) {
+    const HostPath host = findHostPath(files, parseDosPath(c.text), FileOperation::openInput);
+    EXPECT_EQ(files.absolute(host.path), c.found) << "case " << c.text;
+    EXPECT_TRUE(host.exists) << "case " << c.text;
+  }
+  // Case folding stays ASCII: an upper-case accented letter is another letter (Ü, not ü).
+  files.addFile("/bbs/M\xC3\xBCLLER.TXT", "utf-8, with a lower-case u umlaut");
+  EXPECT_TRUE(findHostPath(files, parseDosPath("m\x81ller.txt"), FileOperation::openInput).exists);
+  try {
+    findHostPath(files, parseDosPath("M\x9ALLER.TXT"), FileOperation::openInput);
+    ADD_FAILURE() << "found";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::fileNotFound);
+  }
+  const HostPath created =
+      findHostPath(files, parseDosPath("R\x82SUM\x82.BBS"), FileOperation::openOutput);
+  EXPECT_EQ(files.absolute(created.path), "/bbs/R\x82SUM\x82.BBS");
+  EXPECT_FALSE(created.exists);
 }
 
 }  // namespace

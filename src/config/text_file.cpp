@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/run_error.h"
 #include "config/dos_path.h"
@@ -36,8 +39,9 @@ void TextFile::PageAlignedFree::operator()(char* bytes) const {
 }
 
 // The read buffer is taken once for the file's life; pages never read into stay untouched.
-TextFile::TextFile(FileSystem& files)
+TextFile::TextFile(FileSystem& files, DriveTable drives)
     : files_(files),
+      drives_(std::move(drives)),
       input_(static_cast<char*>(
           ::operator new[](kReadBufferSize, std::align_val_t{kReadBufferAlignment}))) {}
 
@@ -47,10 +51,11 @@ TextFile::~TextFile() = default;
 
 void TextFile::openForInput(std::string_view dosPath) {
   if (isOpen()) fail(err::fileAlreadyOpen);
-  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openInput);
+  const HostPath host =
+      findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
   if (host.status.kind == FileKind::directory) fail(err::pathFileAccessError);
   std::unique_ptr<ReadHandle> reader;
-  if (int error = files_.openRead(host.path, reader); error != 0) {
+  if (const HostError error = files_.openRead(host.path, reader); error != HostError::none) {
     fail(errorNumberFor(FileOperation::openInput, error));
   }
   // Only regular files are read: a FIFO or a device could block or never end.
@@ -63,13 +68,24 @@ void TextFile::openForInput(std::string_view dosPath) {
   mode_ = Mode::input;
 }
 
-void TextFile::openForOutput(std::string_view dosPath,
-                             std::span<const FileIdentity> mustNotReplace) {
+void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace,
+                             std::span<const std::string_view> mustNotReplacePaths) {
   if (isOpen()) fail(err::fileAlreadyOpen);
-  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openOutput);
+  const HostPath host =
+      findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openOutput, drives_);
+  // A file put in the place of one opened earlier (an editor's save, a log rotated and begun
+  // again) is protected as well: the paths are looked at again now.
+  std::vector<FileIdentity> namedNow;
+  for (std::string_view path : mustNotReplacePaths) {
+    if (const std::optional<FileIdentity> identity = identityNamedBy(path)) {
+      namedNow.push_back(*identity);
+    }
+  }
+  auto isAmong = [](std::span<const FileIdentity> identities, const FileIdentity& identity) {
+    return std::find(identities.begin(), identities.end(), identity) != identities.end();
+  };
   auto isProtected = [&](const FileIdentity& identity) {
-    return std::find(mustNotReplace.begin(), mustNotReplace.end(), identity) !=
-           mustNotReplace.end();
+    return isAmong(mustNotReplace, identity) || isAmong(namedNow, identity);
   };
   if (host.exists) {
     const FileKind kind = host.status.kind;
@@ -83,17 +99,22 @@ void TextFile::openForOutput(std::string_view dosPath,
     }
   }
   std::unique_ptr<WriteHandle> writer;
-  if (int error = files_.openWrite(host.path, !host.exists, writer); error != 0) {
+  if (const HostError error = files_.openWrite(host.path, !host.exists, writer);
+      error != HostError::none) {
     fail(errorNumberFor(FileOperation::openOutput, error));
   }
   const FileStatus status = writer->status();
+  // A file created just now may carry the identity of one opened earlier and deleted since:
+  // only what the paths name now can be it.
+  const bool replacesInput =
+      host.exists ? isProtected(status.identity) : isAmong(namedNow, status.identity);
   if ((status.kind != FileKind::regular && status.kind != FileKind::characterDevice) ||
-      isProtected(status.identity)) {
+      replacesInput) {
     writer->close();
     fail(err::pathFileAccessError);
   }
   if (status.kind == FileKind::regular) {
-    if (int error = writer->truncate(); error != 0) {
+    if (const HostError error = writer->truncate(); error != HostError::none) {
       writer->close();
       fail(errorNumberFor(FileOperation::openOutput, error));
     }
@@ -105,11 +126,22 @@ void TextFile::openForOutput(std::string_view dosPath,
   mode_ = Mode::output;
 }
 
+std::optional<FileIdentity> TextFile::identityNamedBy(std::string_view dosPath) {
+  try {
+    const HostPath host =
+        findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
+    if (host.exists) return host.status.identity;
+  } catch (const RunError&) {
+    // A path that names nothing now (a log rotated away) names nothing to protect.
+  }
+  return std::nullopt;
+}
+
 bool TextFile::refill() {
   if (physicalEnd_) return false;
   position_ = fill_ = 0;
   const std::int64_t count = reader_->read(input_.get(), kReadBufferSize);
-  if (count < 0) fail(errorNumberFor(FileOperation::read, static_cast<int>(-count)));
+  if (count < 0) fail(errorNumberFor(FileOperation::read, errorOfResult(count)));
   if (count == 0) {
     physicalEnd_ = true;
     return false;
@@ -214,7 +246,7 @@ void TextFile::writeOut() {
   // The buffer counts as written out even when the write fails: its bytes are lost.
   fill_ = 0;
   const std::int64_t written = writer_->write(buffer_.data(), size);
-  if (written < 0) fail(errorNumberFor(FileOperation::write, static_cast<int>(-written)));
+  if (written < 0) fail(errorNumberFor(FileOperation::write, errorOfResult(written)));
   if (static_cast<std::size_t>(written) < size) fail(err::diskFull);
 }
 
@@ -246,9 +278,9 @@ void TextFile::close() {
       writer_.reset();
       throw;
     }
-    const int error = writer_->close();
+    const HostError error = writer_->close();
     writer_.reset();
-    if (error != 0) fail(errorNumberFor(FileOperation::close, error));
+    if (error != HostError::none) fail(errorNumberFor(FileOperation::close, error));
   }
 }
 

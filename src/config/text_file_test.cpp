@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
+#include "config/line_skippers.h"
 #include "testing/fakes.h"
 #include "testing/line_model.h"
 
@@ -138,13 +138,14 @@ TEST(TextFile, SkipLineFollowsTheSameRules) {
 }
 
 // Lines counted by skipRemainingLines, or the error that ended it; the host's reads return at
-// most `piece` bytes when it is not 0, and fail with EIO from read call `failingRead` on.
+// most `piece` bytes when it is not 0, and fail with an I/O error from read call `failingRead`
+// on.
 ReadResult countedInBulk(const std::string& bytes, std::size_t piece = 0, int failingRead = -1) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", bytes);
   if (piece != 0) files.readPiece = [piece](int) { return piece; };
   if (failingRead >= 0) {
-    files.failOn("/LOG.TXT", MemoryFileSystem::Operation::read, EIO, failingRead);
+    files.failOn("/LOG.TXT", MemoryFileSystem::Operation::read, HostError::ioError, failingRead);
   }
   TextFile file(files);
   ReadResult result;
@@ -288,7 +289,7 @@ TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
 TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
   MemoryFileSystem files;
   files.addDirectory("/");
-  files.failOn("/R.TXT", MemoryFileSystem::Operation::write, ENOSPC, 2);
+  files.failOn("/R.TXT", MemoryFileSystem::Operation::write, HostError::diskFull, 2);
   TextFile file(files);
   file.openForOutput("R.TXT");
   try {
@@ -305,7 +306,7 @@ TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
   EXPECT_EQ(files.log.size(), writes + 1) << "only the close";
 
   MemoryFileSystem shortDisk;
-  shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, 0);
+  shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, HostError::none);
   TextFile second(shortDisk);
   second.openForOutput("S.TXT");
   second.putText("abcd");
@@ -366,24 +367,36 @@ TEST(TextFile, OpenErrors) {
 TEST(TextFile, HostErrorsMapThroughTheTable) {
   struct Case {
     MemoryFileSystem::Operation operation;
-    int hostError;
+    HostError hostError;
     int number;
   };
   const Case cases[] = {
-      {MemoryFileSystem::Operation::openRead, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::openRead, EMFILE, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openRead, EACCES, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::read, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::read, EISDIR, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::openWrite, EROFS, err::permissionDenied},
-      {MemoryFileSystem::Operation::openWrite, ENOSPC, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openWrite, EDQUOT, err::tooManyFiles},
-      {MemoryFileSystem::Operation::write, ENOSPC, err::diskFull},
-      {MemoryFileSystem::Operation::write, EFBIG, err::diskFull},
-      {MemoryFileSystem::Operation::write, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::write, EROFS, err::permissionDenied},
-      {MemoryFileSystem::Operation::write, EBADF, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::close, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::openRead, HostError::ioError, err::deviceIoError},
+      // Out of descriptors, or a link loop, is a refusal like any other: 53 for input.
+      {MemoryFileSystem::Operation::openRead, HostError::tooManyOpenFiles, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, HostError::linkLoop, err::fileNotFound},
+      {MemoryFileSystem::Operation::openWrite, HostError::tooManyOpenFiles, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::linkLoop, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openRead, HostError::accessDenied, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::openRead, HostError::inUse, err::permissionDenied},
+      {MemoryFileSystem::Operation::openRead, HostError::notReady, err::diskNotReady},
+      {MemoryFileSystem::Operation::openRead, HostError::wrongMedium, err::diskMediaError},
+      {MemoryFileSystem::Operation::openRead, HostError::noSuchDevice, err::deviceUnavailable},
+      {MemoryFileSystem::Operation::openRead, HostError::other, err::fileNotFound},
+      {MemoryFileSystem::Operation::read, HostError::ioError, err::deviceIoError},
+      {MemoryFileSystem::Operation::read, HostError::isDirectory, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::read, HostError::inUse, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, HostError::readOnlyDisk, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, HostError::inUse, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, HostError::diskFull, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::quotaExceeded, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::other, err::tooManyFiles},
+      {MemoryFileSystem::Operation::write, HostError::diskFull, err::diskFull},
+      {MemoryFileSystem::Operation::write, HostError::fileTooLarge, err::diskFull},
+      {MemoryFileSystem::Operation::write, HostError::ioError, err::deviceIoError},
+      {MemoryFileSystem::Operation::write, HostError::readOnlyDisk, err::permissionDenied},
+      {MemoryFileSystem::Operation::write, HostError::other, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::close, HostError::ioError, err::deviceIoError},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -407,10 +420,41 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
     } catch (const RunError& error) {
       seen = error.number();
     }
-    EXPECT_EQ(seen, c.number) << "case errno " << c.hostError << " operation "
-                              << static_cast<int>(c.operation);
+    EXPECT_EQ(seen, c.number) << "case host error " << static_cast<int>(c.hostError)
+                              << " operation " << static_cast<int>(c.operation);
     EXPECT_FALSE(file.isOpen() && output && seen != 0 &&
                  c.operation != MemoryFileSystem::Operation::write);
+  }
+}
+
+// A link loop met while the path is looked up, at the file or at a directory on the way, is no
+// missing directory (76): it is refused as input (53) or as output (67).
+TEST(TextFile, LinkLoopsInThePathAreRefusals) {
+  struct Case {
+    const char* looping;  // the host path whose lookup meets the loop
+    const char* path;
+    bool forOutput;
+    int error;
+  };
+  const Case cases[] = {
+      {"/BBS/LOG.TXT", "\\BBS\\LOG.TXT", false, err::fileNotFound},
+      {"/BBS/LOG.TXT", "\\BBS\\LOG.TXT", true, err::tooManyFiles},
+      {"/BBS", "\\BBS\\LOG.TXT", false, err::fileNotFound},
+      {"/BBS", "\\BBS\\LOG.TXT", true, err::tooManyFiles},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "x\r\n");
+    files.failOn(c.looping, MemoryFileSystem::Operation::status, HostError::linkLoop);
+    TextFile file(files);
+    int seen = 0;
+    try {
+      c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, c.error) << "case " << c.looping << (c.forOutput ? " output" : " input");
+    EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "x\r\n");
   }
 }
 
@@ -433,6 +477,65 @@ TEST(TextFile, ReportNeverReplacesAProtectedFile) {
   }
   EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "the log\r\n");
   EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "openWrite /BBS/LOG.TXT"), 0);
+}
+
+// The paths of the inputs are looked at again when the report is opened: a file put in the
+// place of one read earlier is protected too, and a path that names nothing then protects
+// nothing.
+TEST(TextFile, ReportNeverReplacesWhatAProtectedPathNamesNow) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.addFile("/BBS/JXKVSX.CFG", "the configuration\r\n");
+  files.setWorkingDirectory("/BBS");
+  TextFile file(files);
+  file.openForInput("LOG.TXT");
+  const FileIdentity opened = file.identity();
+  file.close();
+  // The log replaced by another file of the same bytes, as a rotation or an editor's save does.
+  files.remove("/BBS/LOG.TXT");
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  const std::string_view paths[] = {"jxkvsx.cfg", "LOG.TXT"};
+  for (const char* path : {"LOG.TXT", "Jxkvsx.Cfg", ".\\log.txt"}) {
+    try {
+      file.openForOutput(path, std::span(&opened, 1), paths);
+      ADD_FAILURE() << "case " << path << " opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), err::pathFileAccessError) << "case " << path;
+    }
+    EXPECT_FALSE(file.isOpen()) << "case " << path;
+  }
+  EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "the log\r\n");
+  EXPECT_EQ(files.contents("/BBS/JXKVSX.CFG"), "the configuration\r\n");
+  EXPECT_EQ(
+      std::count_if(files.log.begin(), files.log.end(),
+                    [](const std::string& entry) { return entry.rfind("openWrite", 0) == 0; }),
+      0);
+  // Paths that name nothing now: a log rotated away, a directory gone.
+  const std::string_view gone[] = {"GONE.LOG", "NODIR\\X.LOG", "LPT1:"};
+  file.openForOutput("REPORT.BBS", std::span(&opened, 1), gone);
+  file.putText("report");
+  file.close();
+  EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
+}
+
+// A report created anew is no input, even when the host gives it the number of an input
+// deleted since it was read.
+TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.setWorkingDirectory("/BBS");
+  TextFile file(files);
+  file.openForInput("LOG.TXT");
+  const FileIdentity opened = file.identity();
+  file.close();
+  files.remove("/BBS/LOG.TXT");
+  files.reuseInode(opened.inode);
+  const std::string_view paths[] = {"LOG.TXT"};
+  file.openForOutput("REPORT.BBS", std::span(&opened, 1), paths);
+  EXPECT_EQ(file.identity(), opened) << "the host gave the new file the deleted log's number";
+  file.putText("report");
+  file.close();
+  EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -130,7 +129,9 @@ TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
 TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
   configure("LOG.TXT\r\nREPORT.BBS\r\nGames\r\ndoor\r\nChat\r\n");
   fake.keyboard = ScriptedKeyboard({"", "", "\x1b[A"}, false);
-  const WholeRun summary = fake.run();
+  // A display whose run page is seen: the headless one waits for no key.
+  MemoryDisplay display;
+  const WholeRun summary = fake.run(display);
   EXPECT_TRUE(summary.notEnoughData);
   EXPECT_EQ(summary.exitStatus, 0);
   EXPECT_EQ(summary.state.trap.entered, false);
@@ -243,7 +244,7 @@ TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
   fake.files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nc\r\n");
   fake.files.addFile("/bbs/REPORT.BBS", "");
   // The report's last buffer reaches the disk only when the end of the run closes it.
-  fake.files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, ENOSPC, 1);
+  fake.files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, HostError::diskFull, 1);
   const WholeRun summary = fake.run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::overflow);
   EXPECT_EQ(summary.lateError, err::diskFull);

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "config/dos_path.h"
 #include "config/file_system_posix.h"
 #include "console/clock_posix.h"
 #include "console/display_choice.h"
@@ -19,6 +22,7 @@
 #include "console/terminal_display.h"
 #include "console/terminal_posix.h"
 #include "console/terminal_speaker.h"
+#include "console/terminfo_posix.h"
 #include "driver/analyzer.h"
 
 namespace {
@@ -34,6 +38,18 @@ void ensureStandardDescriptors() {
   }
 }
 
+// The drive letters the host maps to directories, as JXKVSX_DRIVE_C=/srv/bbs/c says for C:.
+// Which directory a letter stands for is the machine's to say, like its terminal.
+std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
+  std::vector<jxkvsx::DriveMapping> mappings;
+  std::string name = "JXKVSX_DRIVE_?";
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    name.back() = letter;
+    if (const char* directory = std::getenv(name.c_str())) mappings.emplace_back(letter, directory);
+  }
+  return mappings;
+}
+
 // One run on the display chosen. Everything that changes the terminal is owned here, so that it
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
@@ -47,8 +63,8 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   std::unique_ptr<jxkvsx::Speaker> speaker;
   if (choice.terminal) {
     display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
-    speaker =
-        std::make_unique<jxkvsx::TerminalSpeaker>(standardOutput, choice.linuxConsole, &guard);
+    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
+        standardOutput, choice.codes.capabilities.bell, choice.linuxConsole, &guard);
     // Keys typed during the run are neither echoed over the screens nor left for the shell.
     keyboard.holdTerminal();
   } else {
@@ -64,7 +80,21 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   }
   jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
   platform.interruptions = &interruptions;
+  platform.drives = jxkvsx::driveTableFrom(driveMappingsOfTheEnvironment(), jxkvsx::posixDrives());
   return jxkvsx::runAnalyzer(platform).exitStatus;
+}
+
+// The display for this run, from standard output, TERM's terminfo entry, COLORTERM and the
+// locale's character set.
+jxkvsx::DisplayChoice chooseDisplayHere() {
+  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const char* term = std::getenv("TERM");
+  std::optional<jxkvsx::TerminalCapabilities> entry;
+  if (outputIsTerminal) entry = jxkvsx::readTerminfo(term, STDOUT_FILENO);
+  const std::optional<std::string> codeset = jxkvsx::localeCodeset();
+  return jxkvsx::chooseDisplay(
+      outputIsTerminal, term, entry, std::getenv("COLORTERM"),
+      jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
 }
 
 }  // namespace
@@ -77,8 +107,7 @@ int main() {
   // a full disk (error 61) for the trap, instead of the signal killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
   jxkvsx::installSignalHandlers();
-  const jxkvsx::DisplayChoice choice = jxkvsx::chooseDisplay(
-      ::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("COLORTERM"));
+  const jxkvsx::DisplayChoice choice = chooseDisplayHere();
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
   jxkvsx::SignalGuard guard;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "config/dos_path.h"
 #include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
@@ -131,6 +133,8 @@ class MemoryFileSystem : public FileSystem {
   // A second name for the same node.
   void addLink(const std::string& path, const std::string& target);
   void remove(const std::string& path);
+  // The next node added gets `inode`, as a host that hands a deleted file's number to a new one.
+  void reuseInode(std::uint64_t inode) { reusedInode_ = inode; }
   void setWorkingDirectory(const std::string& path) { cwd_ = path; }
 
   bool exists(const std::string& path) const { return nodes_.count(path) != 0; }
@@ -139,13 +143,19 @@ class MemoryFileSystem : public FileSystem {
   std::string& mutableContents(const std::string& path) { return *nodes_.at(path).bytes; }
 
   // From the `afterCalls`-th call on (0 = the first), `operation` on `path` fails with
-  // `hostError`. For write, `hostError` 0 means a short write of half the bytes.
-  void failOn(const std::string& path, Operation operation, int hostError, int afterCalls = 0);
+  // `hostError`. For write, HostError::none means a short write of half the bytes.
+  void failOn(const std::string& path, Operation operation, HostError hostError,
+              int afterCalls = 0);
   // A hook run at each read call on `path`, e.g. to shrink the file between passes.
   std::function<void(const std::string& path, int readCall)> onRead;
   // When set, the most bytes (at least 1) that read call `readCall` (from 0, per open file)
   // returns: the file comes in pieces, as from a pipe or a slow disk.
   std::function<std::size_t(int readCall)> readPiece;
+  // Runs `action` just before the `call`-th call (0 = the first) of `operation` on `path`, before
+  // the call looks at anything: it may replace or remove files, or throw (std::bad_alloc, as
+  // when memory runs out there).
+  void beforeCall(const std::string& path, Operation operation, int call,
+                  std::function<void()> action);
 
   // Operations seen, as "openRead /x", "write /x 512", ... in order.
   std::vector<std::string> log;
@@ -153,26 +163,38 @@ class MemoryFileSystem : public FileSystem {
   // The absolute path that a path the program gives stands for; ".." at "/" stays there.
   std::string absolute(const std::string& path) const;
 
-  int status(const std::string& path, FileStatus& out) override;
-  int listDirectory(const std::string& path, std::vector<std::string>& names) override;
-  int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
-  int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) override;
+  HostError status(const std::string& path, FileStatus& out) override;
+  HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  HostError openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
+  HostError openWrite(const std::string& path, bool create,
+                      std::unique_ptr<WriteHandle>& out) override;
 
-  // Used by the handles.
-  int injected(const std::string& path, Operation operation);
+  // Used by the handles: the failure injected for this call, if any.
+  std::optional<HostError> injected(const std::string& path, Operation operation);
+  void runHooks(const std::string& path, Operation operation);
 
  private:
   struct Failure {
     std::string path;
     Operation operation;
-    int hostError;
+    HostError hostError;
     int afterCalls;
     int calls = 0;
   };
   std::map<std::string, Node> nodes_;
   std::vector<Failure> failures_;
+  struct Hook {
+    std::string path;
+    Operation operation;
+    int call;
+    std::function<void()> action;
+    int calls = 0;
+  };
+  std::vector<Hook> hooks_;
   std::string cwd_ = "/";
   std::uint64_t nextInode_ = 100;
+  std::uint64_t reusedInode_ = 0;
+  std::uint64_t takeInode();
 
   friend class MemoryReadHandle;
   friend class MemoryWriteHandle;
@@ -208,6 +230,8 @@ struct FakePlatform {
   StringSink errors;
   // Handed to the run; none when null.
   std::unique_ptr<Interruptions> interruptions;
+  // The run's drives: C: is "/" unless a test maps it elsewhere.
+  DriveTable drives = posixDrives();
 };
 
 }  // namespace jxkvsx::testing

@@ -273,29 +273,55 @@ void PlainTextRenderer::row(const ScreenRow& row) {
   wrote(out);
 }
 
-TerminalRenderer::TerminalRenderer(ByteWriter& out, ColourMode mode) : RowRenderer(out) {
+TerminalRenderer::TerminalRenderer(ByteWriter& out, const TerminalCodes& codes)
+    : RowRenderer(out), codes_(codes) {
   for (int foreground = 0; foreground < 16; ++foreground) {
     for (int background = 0; background < 16; ++background) {
       const Colours colours{foreground, background};
-      sequences_[colourIndex(colours)] = colourSequence(colours, mode, Backgrounds::withBright);
+      renditions_[colourIndex(colours)] =
+          rendition(colours, codes_.colours, Backgrounds::withBright, codes_.capabilities);
     }
   }
 }
 
 void TerminalRenderer::begin(bool clearsScreen) {
-  if (clearsScreen) append("\x1b[2J\x1b[H");
+  if (codes_.characters == CharacterSet::lineDrawing) {
+    append(codes_.capabilities.enableLineDrawing.padded);
+  }
+  if (clearsScreen) append(codes_.capabilities.clearScreen.padded);
 }
 
 void TerminalRenderer::row(const ScreenRow& row) {
-  char* out = room(kRowRoom);
   // Each row sets its colours afresh: a row may come after a scroll in the terminal's own.
-  for (std::size_t run = 0; run < row.runCount; ++run) {
-    out = writeText(out, sequences_[colourIndex(row.runs[run].colours)]);
-    out = writeGlyphs(out, row, row.runs[run].start, runEnd(row, run), utf8Glyphs());
+  bool renditionSet = false;
+  if (codes_.characters == CharacterSet::utf8) {
+    char* out = room(kRowRoom);
+    for (std::size_t run = 0; run < row.runCount; ++run) {
+      const std::string& colours = renditions_[colourIndex(row.runs[run].colours)];
+      out = writeText(out, colours);
+      renditionSet = renditionSet || !colours.empty();
+      out = writeGlyphs(out, row, row.runs[run].start, runEnd(row, run), utf8Glyphs());
+    }
+    wrote(out);
+  } else {
+    // Through the line-drawing set or in ASCII, left before each colour change and at the end.
+    std::string bytes;
+    CharacterWriter characters(bytes, codes_.characters, codes_.capabilities);
+    for (std::size_t run = 0; run < row.runCount; ++run) {
+      characters.leaveLineDrawing();
+      const std::string& colours = renditions_[colourIndex(row.runs[run].colours)];
+      bytes += colours;
+      renditionSet = renditionSet || !colours.empty();
+      for (std::size_t i = row.runs[run].start; i < runEnd(row, run); ++i) {
+        characters.put(row.characters[i]);
+      }
+    }
+    characters.leaveLineDrawing();
+    append(bytes);
   }
   // Reset before the line end, so that a scroll does not paint the new row in the colours.
-  if (row.size > 0) out = writeText(out, kResetAttributes);
-  wrote(writeText(out, "\r\n"));
+  if (renditionSet) append(codes_.capabilities.resetAttributes.padded);
+  append("\r\n");
 }
 
 HtmlRenderer::HtmlRenderer(ByteWriter& out, std::string_view title)
@@ -470,10 +496,15 @@ std::string renderPlainText(const DisplayScreen& screen) {
   return render(screen, renderer, out);
 }
 
-std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
+std::string renderTerminal(const DisplayScreen& screen, const TerminalCodes& codes) {
   StringWriter out;
-  TerminalRenderer renderer(out, mode);
+  TerminalRenderer renderer(out, codes);
   return render(screen, renderer, out);
+}
+
+std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
+  return renderTerminal(screen,
+                        TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8});
 }
 
 std::string renderHtml(const DisplayScreen& screen, std::string_view title) {

@@ -76,7 +76,15 @@ class Writes final : public ByteWriter {
   std::size_t failFrom = static_cast<std::size_t>(-1);
 };
 
-enum class Form { plain, terminal, html };
+enum class Form { plain, terminal, lineDrawing, html };
+
+// The terminals of the tests: 24-bit colours in UTF-8, or 16 through the line-drawing set.
+TerminalCodes codesFor(Form form) {
+  return form == Form::lineDrawing ? TerminalCodes{builtInXtermCapabilities(), ColourMode::ansi16,
+                                                   CharacterSet::lineDrawing}
+                                   : TerminalCodes{builtInXtermCapabilities(),
+                                                   ColourMode::trueColour, CharacterSet::utf8};
+}
 
 std::string wholeFile(const std::string& file, Form form) {
   const DisplayScreen screen = layOutDisplayFile(file);
@@ -84,7 +92,8 @@ std::string wholeFile(const std::string& file, Form form) {
     case Form::plain:
       return renderPlainText(screen);
     case Form::terminal:
-      return renderTerminal(screen, ColourMode::trueColour);
+    case Form::lineDrawing:
+      return renderTerminal(screen, codesFor(form));
     case Form::html:
       return renderHtml(screen, "t");
   }
@@ -94,11 +103,11 @@ std::string wholeFile(const std::string& file, Form form) {
 std::string streamed(DisplaySource& source, Form form, ShowResult* result = nullptr) {
   Writes out;
   PlainTextRenderer plain(out);
-  TerminalRenderer terminal(out, ColourMode::trueColour);
+  TerminalRenderer terminal(out, codesFor(form));
   HtmlRenderer html(out, "t");
-  RowRenderer& renderer = form == Form::plain      ? static_cast<RowRenderer&>(plain)
-                          : form == Form::terminal ? static_cast<RowRenderer&>(terminal)
-                                                   : static_cast<RowRenderer&>(html);
+  RowRenderer& renderer = form == Form::plain  ? static_cast<RowRenderer&>(plain)
+                          : form == Form::html ? static_cast<RowRenderer&>(html)
+                                               : static_cast<RowRenderer&>(terminal);
   const ShowResult shown = showDisplayFile(source, renderer);
   if (result != nullptr) *result = shown;
   return out.text();
@@ -127,7 +136,7 @@ TEST(DisplayStream, GivesWhatTheWholeFileGives) {
                                     "a\r"};
   for (int i = 0; i < 60; ++i) files.push_back(randomDisplayFile(random, 1 + random() % 200));
   for (const std::string& file : files) {
-    for (const Form form : {Form::plain, Form::terminal, Form::html}) {
+    for (const Form form : {Form::plain, Form::terminal, Form::lineDrawing, Form::html}) {
       const std::string expected = wholeFile(file, form);
       for (const std::size_t piece :
            {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{1} << 20}) {

@@ -1,8 +1,15 @@
 // jxkvsx-view: reads the command line and the environment, then shows the file as it reads it.
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_colours.h"
+#include "console/display_choice.h"
+#ifdef _WIN32
+#include "console/console_windows.h"
+#else
+#include "console/terminfo_posix.h"
+#endif
 #include "viewer/display_file.h"
 #include "viewer/display_stream.h"
 #include "viewer/viewer_command.h"
@@ -28,28 +40,97 @@ void complain(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
 }
 
-// The file named on the command line, or standard input, read with read(); only a regular file
-// can be read again, from any offset.
+#ifdef _WIN32
+
+std::wstring wideOf(std::string_view utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return wide;
+}
+
+std::string utf8Of(std::wstring_view wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// The arguments as the command line has them, in UTF-8 whatever the code page.
+std::vector<std::string> commandArguments() {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(utf8Of(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+int openForReading(const std::string& path) {
+  return _wopen(wideOf(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+ssize_t readSome(int fd, char* buffer, std::size_t size) {
+  return _read(fd, buffer, static_cast<unsigned>(size));
+}
+ssize_t writeSome(std::string_view bytes, int fd = STDOUT_FILENO) {
+  return _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+void closeFile(int fd) {
+  _close(fd);
+}
+bool isRegularFile(int fd) {
+  struct _stat64 status {};
+  return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+bool seekTo(int fd, std::uint64_t offset) {
+  return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
+}
+#else
+std::vector<std::string> commandArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+int openForReading(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+ssize_t readSome(int fd, char* buffer, std::size_t size) {
+  return ::read(fd, buffer, size);
+}
+ssize_t writeSome(std::string_view bytes, int fd = STDOUT_FILENO) {
+  return ::write(fd, bytes.data(), bytes.size());
+}
+void closeFile(int fd) {
+  ::close(fd);
+}
+bool isRegularFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+bool seekTo(int fd, std::uint64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+#endif
+
+// The file named on the command line, or standard input; only a regular file can be read again,
+// from any offset.
 class FileSource final : public jxkvsx::DisplaySource {
  public:
-  explicit FileSource(int fd) : fd_(fd) {
-    struct stat status {};
-    regular_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
-  }
+  explicit FileSource(int fd) : fd_(fd), regular_(isRegularFile(fd)) {}
   std::int64_t read(char* buffer, std::size_t size) override {
     for (;;) {
-      const ssize_t count = ::read(fd_, buffer, size);
+      const ssize_t count = readSome(fd_, buffer, size);
       if (count >= 0) return count;
       if (errno != EINTR) return -errno;
     }
   }
-  bool restartAt(std::uint64_t offset) override {
-    return regular_ && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
-  }
+  bool restartAt(std::uint64_t offset) override { return regular_ && seekTo(fd_, offset); }
 
  private:
   int fd_;
-  bool regular_ = false;
+  bool regular_;
 };
 
 // Standard output; remembers the errno of a failed write.
@@ -57,7 +138,7 @@ class StandardOutput final : public jxkvsx::ByteWriter {
  public:
   bool write(std::string_view bytes) override {
     while (!bytes.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      const ssize_t n = writeSome(bytes);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error = n < 0 ? errno : EIO;
@@ -71,35 +152,59 @@ class StandardOutput final : public jxkvsx::ByteWriter {
 };
 
 std::string baseName(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\:");
+#else
   const std::size_t slash = path.find_last_of('/');
+#endif
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int show(const jxkvsx::ViewerCommand& command) {
+  using Action = jxkvsx::ViewerCommand::Action;
   const std::string shownPath =
       command.path == "-" ? "standard input" : jxkvsx::printableText(command.path);
-  const int fd =
-      command.path == "-" ? STDIN_FILENO : ::open(command.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = command.path == "-" ? STDIN_FILENO : openForReading(command.path);
   if (fd < 0) {
     complain(shownPath + ": " + std::strerror(errno));
     return 1;
   }
-  FileSource source(fd);
+#ifdef _WIN32
+  // A console that someone sees is set up as for the analyzer's run: virtual-terminal mode and
+  // UTF-8, given back when this returns.
+  std::optional<jxkvsx::WindowsConsole> console;
+  if (command.action == Action::show && jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) {
+    console.emplace();
+  }
+  const bool onTerminal = console && console->virtualTerminal();
+#else
+  const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+#endif
   StandardOutput out;
   std::unique_ptr<jxkvsx::RowRenderer> renderer;
-  if (command.action == jxkvsx::ViewerCommand::Action::html) {
+  if (command.action == Action::html) {
     renderer = std::make_unique<jxkvsx::HtmlRenderer>(
         out, command.path == "-" ? "stdin" : baseName(command.path));
-  } else if (::isatty(STDOUT_FILENO)) {
-    const char* colorterm = std::getenv("COLORTERM");
-    renderer = std::make_unique<jxkvsx::TerminalRenderer>(
-        out, jxkvsx::colourModeFor(colorterm ? std::optional<std::string_view>(colorterm)
-                                             : std::nullopt));
+  } else if (onTerminal) {
+#ifdef _WIN32
+    // The console's built-in sequences in UTF-8, and COLORTERM, as for the analyzer's run.
+    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+        jxkvsx::kConsoleTerminalType, std::nullopt, std::getenv("COLORTERM"), true);
+#else
+    // The terminal is served as the analyzer's run is: its terminfo entry, COLORTERM, the locale.
+    const char* term = std::getenv("TERM");
+    const std::optional<std::string> codeset = jxkvsx::localeCodeset();
+    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+        term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
+        jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
+#endif
+    renderer = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
   } else {
     renderer = std::make_unique<jxkvsx::PlainTextRenderer>(out);
   }
+  FileSource source(fd);
   const jxkvsx::ShowResult result = jxkvsx::showDisplayFile(source, *renderer);
-  if (fd != STDIN_FILENO) ::close(fd);
+  if (fd != STDIN_FILENO) closeFile(fd);
   using Outcome = jxkvsx::ShowResult::Outcome;
   switch (result.outcome) {
     case Outcome::shown:
@@ -123,7 +228,19 @@ int show(const jxkvsx::ViewerCommand& command) {
 
 int main(int argc, char** argv) {
   try {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    // Ctrl-C gives the console back as it does to the analyzer.
+    jxkvsx::installConsoleControlHandler();
+    // The C library's descriptors in binary mode, so that no CR is added or taken away.
+    _setmode(STDIN_FILENO, _O_BINARY);
+    _setmode(STDOUT_FILENO, _O_BINARY);
+    const std::vector<std::string> words = commandArguments();
+#else
+    const std::vector<std::string> words = commandArguments(argc, argv);
+#endif
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
     const jxkvsx::ViewerCommand command = jxkvsx::parseViewerArguments(arguments);
     using Action = jxkvsx::ViewerCommand::Action;
     switch (command.action) {
@@ -144,8 +261,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Written as it stands: making a message could need memory too.
     constexpr std::string_view kOutOfMemory = "jxkvsx-view: out of memory\n";
-    [[maybe_unused]] const ssize_t ignored =
-        ::write(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size());
+    [[maybe_unused]] const auto ignored = writeSome(kOutOfMemory, STDERR_FILENO);
     return 1;
   }
   return 1;
