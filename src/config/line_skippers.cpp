@@ -14,14 +14,6 @@
 #endif
 
 namespace jxkvsx {
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kNul = '\0';
-constexpr char kCtrlZ = '\x1a';
-
-}  // namespace
 
 const char* findSpecial(const char* p, const char* end) {
 #if defined(__SSE2__)

@@ -9,6 +9,13 @@ namespace jxkvsx {
 // The byte kernels under the text file's line reader, in the instruction sets that the build
 // and the processor allow.
 
+// The bytes the line rules look at: CR ends a line (an LF right after it goes with it), an LF
+// alone is text, a NUL is dropped from the stored line, a Ctrl-Z ends the file's data.
+inline constexpr char kCr = '\r';
+inline constexpr char kLf = '\n';
+inline constexpr char kNul = '\0';
+inline constexpr char kCtrlZ = '\x1a';
+
 // The first byte in [p, end) that a line reader must look at (CR, NUL or Ctrl-Z), or `end`.
 // Everything before it, LFs included, is plain text of the line.
 const char* findSpecial(const char* p, const char* end);

@@ -14,11 +14,6 @@
 namespace jxkvsx {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kNul = '\0';
-constexpr char kCtrlZ = '\x1a';
-
 [[noreturn]] void fail(std::int16_t number) {
   throw RunError(number);
 }
