@@ -381,5 +381,37 @@ TEST(TextFile, ReportNeverReplacesAProtectedFile) {
   EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "openWrite /BBS/LOG.TXT"), 0);
 }
 
+// A host may return fewer bytes than asked: every line end, NUL and Ctrl-Z that a short read
+// leaves at the buffer's edge reads as it does inside the buffer.
+TEST(TextFile, ShortHostReadsGiveTheSameLines) {
+  const std::string bytes = std::string(
+      "A\r\nB\rC\n\rD\r\r\n\r\nE\0F\r\n\nG\r\n\0\r\n"
+      "H\x1a"
+      "I\r\n",
+      31);
+  const std::vector<std::string> whole = {"A", "B", "C\n\rD", "", "", "EF", "\nG", "", "H"};
+  ASSERT_EQ(readAll(bytes).lines, whole);
+  for (std::size_t piece = 1; piece <= 7; ++piece) {
+    MemoryFileSystem files;
+    files.readPiece = piece;
+    files.addFile("/LOG.TXT", bytes);
+    TextFile file(files);
+    std::vector<std::string> lines;
+    file.openForInput("LOG.TXT");
+    while (!file.atEnd()) {
+      lines.emplace_back();
+      file.readLine(lines.back());
+    }
+    file.close();
+    EXPECT_EQ(lines, whole) << "pieces of " << piece;
+    file.openForInput("LOG.TXT");
+    EXPECT_EQ(file.skipRemainingLines(), whole.size()) << "pieces of " << piece;
+    // In pieces of 1 byte, each pass reads up to the Ctrl-Z, the 28th byte, and nothing after it.
+    if (piece == 1) {
+      EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "read /LOG.TXT"), 2 * 28);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jxkvsx

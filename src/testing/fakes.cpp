@@ -54,7 +54,8 @@ class MemoryReadHandle : public ReadHandle {
     }
     const std::string& bytes = *node_.bytes;
     if (offset_ >= bytes.size()) return 0;
-    const std::size_t take = std::min(size, bytes.size() - offset_);
+    std::size_t take = std::min(size, bytes.size() - offset_);
+    if (fs_.readPiece != 0) take = std::min(take, fs_.readPiece);
     bytes.copy(buffer, take, offset_);
     offset_ += take;
     return static_cast<std::int64_t>(take);

@@ -143,6 +143,9 @@ class MemoryFileSystem : public FileSystem {
   void failOn(const std::string& path, Operation operation, int hostError, int afterCalls = 0);
   // A hook run at each read call on `path`, e.g. to shrink the file between passes.
   std::function<void(const std::string& path, int readCall)> onRead;
+  // Each read returns at most this many bytes, as a pipe or a network file system may; 0
+  // leaves only the caller's bound.
+  std::size_t readPiece = 0;
 
   // Operations seen, as "openRead /x", "write /x 512", ... in order.
   std::vector<std::string> log;
