@@ -13,8 +13,15 @@
 
 namespace jxkvsx::fuzzing {
 
-// The longest file an input may describe: four read buffers.
-inline constexpr std::size_t kFileLimit = std::size_t{1} << 20;
+// The longest file an input may describe: past the first read buffer into the second, and past
+// ten lines at the length limit. Longer files only slow the fuzzing.
+inline constexpr std::size_t kFileLimit = std::size_t{320} * 1024;
+
+// A host read piece for a file: the fuzzer's choice (0 for whole reads), but no smaller than
+// needed for 2,048 reads of the whole file, which keeps a run fast.
+inline std::size_t readPieceFor(std::size_t chosen, std::size_t fileSize) {
+  return chosen == 0 ? 0 : std::max(chosen, fileSize / 2048);
+}
 
 inline void check(bool condition) {
   if (!condition) std::abort();
