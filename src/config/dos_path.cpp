@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/run_error.h"
+#include "console/code_page_437.h"
 
 namespace jxkvsx {
 namespace {
@@ -67,29 +68,64 @@ std::string shapeName(std::string_view name) {
   return shaped;
 }
 
+bool isDriveLetter(char c) {
+  return upper(c) >= 'A' && upper(c) <= 'Z';
+}
+
 }  // namespace
 
-DosPath parseDosPath(std::string_view text) {
+const std::string& DriveTable::rootOf(char letter) const {
+  static const std::string kNoDrive;
+  if (!isDriveLetter(letter)) return kNoDrive;
+  return roots[static_cast<std::size_t>(upper(letter) - 'A')];
+}
+
+DriveTable posixDrives() {
+  DriveTable drives;
+  drives.currentDrive = 'C';
+  drives.roots['C' - 'A'] = "/";
+  return drives;
+}
+
+DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults) {
+  for (const auto& [letter, directory] : mappings) {
+    if (!isDriveLetter(letter)) continue;
+    // A relative directory would move with the working directory: it names no drive.
+    const bool usable = !directory.empty() && directory.front() == '/';
+    defaults.roots[static_cast<std::size_t>(upper(letter) - 'A')] = usable ? directory : "";
+  }
+  return defaults;
+}
+
+DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
   if (text.empty()) fail(err::badFileNameOrNumber);
   if (text.size() >= 5 && text[4] == ':') {
     for (std::string_view device : kDeviceNames) {
       if (equalsFolded(text.substr(0, 4), device)) fail(err::deviceUnavailable);
     }
   }
+  // The drive comes first: a path on a drive that does not exist fails before its names.
+  DosPath path;
+  const char currentDrive = upper(drives.currentDrive);
   std::string_view rest = text;
-  if (text.size() >= 2 && text[1] == ':' && upper(text[0]) >= 'A' && upper(text[0]) <= 'Z') {
-    if (upper(text[0]) != 'C') fail(err::deviceUnavailable);
-    rest = text.substr(2);
+  if (text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0])) {
+    path.drive = upper(text[0]);
+    rest.remove_prefix(2);
   }
+  path.absolute = !rest.empty() && isSeparator(rest.front());
+  if (path.absolute) {
+    rest.remove_prefix(1);
+    if (path.drive == 0) path.drive = currentDrive;
+  }
+  // Another drive's current directory is its root: the run never changes it.
+  if (path.drive != 0 && path.drive != currentDrive) path.absolute = true;
+  if (path.drive != 0 && drives.rootOf(path.drive).empty()) fail(err::deviceUnavailable);
   for (char c : rest) {
     if (static_cast<unsigned char>(c) < 0x20 || kRefusedBytes.find(c) != std::string_view::npos) {
       fail(err::badFileName);
     }
   }
 
-  DosPath path;
-  path.absolute = !rest.empty() && isSeparator(rest.front());
-  if (path.absolute) rest.remove_prefix(1);
   // Lengths of the names the text has reached; ".." above them climbs into the working directory.
   std::vector<std::size_t> reached;
   while (!rest.empty()) {
@@ -115,7 +151,7 @@ DosPath parseDosPath(std::string_view text) {
       (path.components.back() == "." || path.components.back() == "..")) {
     path.namesDirectory = true;
   }
-  std::size_t counted = 2;  // the drive, "C:"
+  std::size_t counted = 2;  // the drive and its colon
   for (std::size_t length : reached) counted += 1 + length;
   if (reached.empty()) counted += 1;
   if (counted > kPathLimit) fail(err::badFileName);
@@ -130,15 +166,16 @@ struct HostErrorRow {
   std::int16_t numbers[5];
 };
 
-// The one table of host errors. Rows not listed take the defaults below.
+// The one table of host errors. Rows not listed take the defaults below. A link loop is no
+// missing directory: it is a refusal like any other, as is a lack of descriptors.
 constexpr HostErrorRow kHostErrors[] = {
     {ENOENT, {53, 76, 75, 75, 75}},      {ENOTDIR, {76, 76, 75, 75, 75}},
-    {ELOOP, {76, 76, 75, 75, 75}},       {EISDIR, {75, 75, 75, 75, 75}},
+    {ELOOP, {53, 67, 75, 75, 75}},       {EISDIR, {75, 75, 75, 75, 75}},
     {EACCES, {75, 75, 75, 75, 75}},      {EPERM, {75, 75, 75, 75, 75}},
     {ENXIO, {75, 75, 75, 75, 75}},       {ENAMETOOLONG, {64, 64, 75, 75, 75}},
     {EROFS, {70, 70, 70, 70, 70}},       {ETXTBSY, {70, 70, 70, 70, 70}},
     {EBUSY, {70, 70, 70, 70, 70}},       {EAGAIN, {70, 70, 70, 70, 70}},
-    {EMFILE, {67, 67, 75, 75, 75}},      {ENFILE, {67, 67, 75, 75, 75}},
+    {EMFILE, {53, 67, 75, 75, 75}},      {ENFILE, {53, 67, 75, 75, 75}},
     {ENOSPC, {67, 67, 75, 61, 61}},      {EDQUOT, {67, 67, 75, 61, 61}},
     {EFBIG, {53, 67, 75, 61, 61}},       {EIO, {57, 57, 57, 57, 57}},
     {ENODEV, {68, 68, 68, 68, 68}},      {ENOMEDIUM, {71, 71, 71, 71, 71}},
@@ -158,25 +195,68 @@ std::int16_t errorNumberFor(FileOperation operation, int hostError) {
 
 namespace {
 
-// Finds `name` in directory `dir`: the spelling as written first, then the first name in byte
-// order that matches without regard to ASCII case. Returns the host error of the lookup. A
-// directory that may not be listed leaves only the spelling as written.
+// The UTF-8 form of a name written in code page 437: each byte from 80h up becomes its
+// character's UTF-8 bytes; the others stay.
+std::string utf8Form(std::string_view name) {
+  std::string utf8;
+  for (char byte : name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      utf8.push_back(byte);
+    } else {
+      utf8.append(kCodePage437Utf8[code]);
+    }
+  }
+  return utf8;
+}
+
+// Finds `name` in directory `dir`: the spelling as written, then the first name in byte order
+// that matches it without regard to ASCII case; then the same for its UTF-8 form, when it has
+// one of its own. Returns the host error of the lookup; when nothing is found, `found` is the
+// spelling as written. A directory that may not be listed leaves only the exact spellings.
 int findEntry(FileSystem& files, const std::string& dir, const std::string& name,
               std::string& found, FileStatus& status) {
-  found = joinHostPath(dir, name);
-  int error = files.status(found, status);
-  if (error != ENOENT) return error;
+  const std::string utf8 = utf8Form(name);
+  const std::string* const spellings[] = {&name, &utf8};
+  const std::size_t spellingCount = utf8 == name ? 1 : 2;
   std::vector<std::string> names;
-  if (const int listError = files.listDirectory(dir, names); listError != 0) {
-    return listError == EACCES || listError == EPERM ? ENOENT : listError;
+  bool listed = false;
+  for (std::size_t k = 0; k < spellingCount; ++k) {
+    const std::string& spelling = *spellings[k];
+    found = joinHostPath(dir, spelling);
+    if (const int error = files.status(found, status); error != ENOENT) return error;
+    if (!listed) {
+      listed = true;
+      if (const int listError = files.listDirectory(dir, names); listError != 0) {
+        if (listError != EACCES && listError != EPERM) return listError;
+        names.clear();
+      }
+    }
+    const std::string* best = nullptr;
+    for (const std::string& candidate : names) {
+      if (equalsFolded(candidate, spelling) && (best == nullptr || candidate < *best)) {
+        best = &candidate;
+      }
+    }
+    if (best != nullptr) {
+      found = joinHostPath(dir, *best);
+      return files.status(found, status);
+    }
   }
-  const std::string* best = nullptr;
-  for (const std::string& candidate : names) {
-    if (equalsFolded(candidate, name) && (best == nullptr || candidate < *best)) best = &candidate;
+  found = joinHostPath(dir, name);
+  return ENOENT;
+}
+
+// The host directory of a drive's root. Raises 68 when it is no directory: the drive is
+// unavailable, as a DOS drive without its disk.
+std::string driveRoot(FileSystem& files, const DriveTable& drives, char drive) {
+  const std::string& root = drives.rootOf(drive);
+  if (root.empty()) fail(err::deviceUnavailable);
+  FileStatus status;
+  if (files.status(root, status) != 0 || status.kind != FileKind::directory) {
+    fail(err::deviceUnavailable);
   }
-  if (best == nullptr) return ENOENT;
-  found = joinHostPath(dir, *best);
-  return files.status(found, status);
+  return root;
 }
 
 // The host path from which a relative path's names are looked up: the working directory as
@@ -204,7 +284,8 @@ std::string startingPoint(FileSystem& files, int climbs) {
 
 }  // namespace
 
-HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation purpose) {
+HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation purpose,
+                      const DriveTable& drives) {
   // The names to look up, after "." and ".." of the text itself; ".." beyond them climbs.
   std::vector<std::string> names;
   int climbs = 0;
@@ -222,7 +303,9 @@ HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation p
   }
 
   HostPath host;
-  host.path = dosPath.absolute ? std::string("/") : startingPoint(files, climbs);
+  // A path on a named drive needs that drive, even when it goes on from the working directory.
+  if (dosPath.drive != 0) host.path = driveRoot(files, drives, dosPath.drive);
+  if (!dosPath.absolute) host.path = startingPoint(files, climbs);
   for (std::size_t i = 0; i < names.size(); ++i) {
     // A path that ends in a separator, "." or ".." names its last name as a directory.
     const bool last = i + 1 == names.size() && !dosPath.namesDirectory;

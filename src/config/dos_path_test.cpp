@@ -1,6 +1,7 @@
 #include "config/dos_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/run_error.h"
 #include "config/file_system_posix.h"
 #include "config/text_file.h"
-#include "base/run_error.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {
@@ -243,6 +244,174 @@ TEST(HostPath, TextNamingADirectoryFindsIt) {
   }
 }
 
+TEST(DriveTable, BuiltFromWhatTheHostSays) {
+  struct Case {
+    const char* name;
+    std::vector<DriveMapping> mappings;
+    std::vector<std::pair<char, std::string>> roots;  // every letter with a root, in order
+  };
+  const Case cases[] = {
+      {"nothing mapped", {}, {{'C', "/"}}},
+      {"C: mapped", {{'C', "/srv/bbs/c"}}, {{'C', "/srv/bbs/c"}}},
+      {"a letter in lower case", {{'c', "/srv/bbs/c/"}}, {{'C', "/srv/bbs/c/"}}},
+      {"two more drives", {{'D', "/mnt/d"}, {'Z', "/"}}, {{'C', "/"}, {'D', "/mnt/d"}, {'Z', "/"}}},
+      {"C: mapped to nothing", {{'C', ""}}, {}},
+      {"C: mapped to a relative directory", {{'C', "srv/bbs/c"}}, {}},
+      {"D: mapped to a relative directory", {{'D', "./d"}}, {{'C', "/"}}},
+      {"no drive letter", {{'1', "/one"}, {'@', "/at"}}, {{'C', "/"}}},
+  };
+  for (const Case& c : cases) {
+    const DriveTable drives = driveTableFrom(c.mappings, posixDrives());
+    std::vector<std::pair<char, std::string>> roots;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (!drives.rootOf(letter).empty()) roots.emplace_back(letter, drives.rootOf(letter));
+    }
+    EXPECT_EQ(roots, c.roots) << "case " << c.name;
+    EXPECT_EQ(drives.currentDrive, 'C') << "case " << c.name;
+  }
+}
+
+// A board laid out under a DOS emulator's drive directories, and a job directory of its own.
+class MappedDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.addFile("/srv/bbs/c/Bbs/caller.log", "mapped");
+    files.addFile("/srv/bbs/c/Bbs/jxkvsx.cfg", "cfg");
+    files.addFile("/mnt/d/Files/X.TXT", "d");
+    files.addFile("/BBS/CALLER.LOG", "the host's own");
+    files.addFile("/home/sysop/job/LOCAL.TXT", "local");
+    files.setWorkingDirectory("/home/sysop/job");
+    const DriveMapping mappings[] = {
+        {'C', "/srv/bbs/c"},
+        {'D', "/mnt/d/"},
+        {'E', "/srv/missing"},
+        {'F', "/srv/bbs/c/Bbs/caller.log"},
+        {'G', ""},
+    };
+    drives = driveTableFrom(mappings, posixDrives());
+  }
+
+  // The absolute host path found, or the error number raised.
+  std::string found(const std::string& text, FileOperation purpose = FileOperation::openInput) {
+    try {
+      return files.absolute(findHostPath(files, parseDosPath(text, drives), purpose, drives).path);
+    } catch (const RunError& error) {
+      return "error " + std::to_string(error.number());
+    }
+  }
+
+  MemoryFileSystem files;
+  DriveTable drives;
+};
+
+TEST_F(MappedDrives, ADriveLetterStandsForItsDirectory) {
+  struct Case {
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      {"c:/bbs/Caller.Log", "/srv/bbs/c/Bbs/caller.log"},
+      {"C:\\BBS\\..\\BBS\\.\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      // No drive: the current drive, C:.
+      {"\\BBS\\CALLER.LOG", "/srv/bbs/c/Bbs/caller.log"},
+      {"C:\\..\\BBS\\CALLER.LOG", "error 64"},
+      {"\\BBS\\..\\..\\CALLER.LOG", "error 64"},
+      // Another drive's current directory is its root.
+      {"D:\\FILES\\X.TXT", "/mnt/d/Files/X.TXT"},
+      {"d:files\\x.txt", "/mnt/d/Files/X.TXT"},
+      {"D:..\\X.TXT", "error 64"},
+      {"D:FILES\\..\\..\\X.TXT", "error 64"},
+      // A relative path goes on from the working directory, and climbs on the host.
+      {"LOCAL.TXT", "/home/sysop/job/LOCAL.TXT"},
+      {"C:LOCAL.TXT", "/home/sysop/job/LOCAL.TXT"},
+      {"..\\..\\..\\BBS\\CALLER.LOG", "/BBS/CALLER.LOG"},
+      {"..\\..\\..\\..\\BBS\\CALLER.LOG", "error 64"},
+      // Mappings that name no directory, and letters not mapped.
+      {"E:\\X.TXT", "error 68"},
+      {"E:X.TXT", "error 68"},
+      {"F:\\X.TXT", "error 68"},
+      {"G:\\X.TXT", "error 68"},
+      {"H:X.TXT", "error 68"},
+      {"H:A*B", "error 68"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(found(c.text), c.found) << "case " << c.text;
+  EXPECT_EQ(found("C:\\BBS\\REPORT.BBS", FileOperation::openOutput), "/srv/bbs/c/Bbs/REPORT.BBS");
+  EXPECT_EQ(found("E:\\REPORT.BBS", FileOperation::openOutput), "error 68");
+}
+
+TEST_F(MappedDrives, ACMappingThatNamesNoDirectoryLeavesRelativePathsAlone) {
+  for (const char* root : {"/srv/missing", "/srv/bbs/c/Bbs/caller.log", "", "srv/bbs/c"}) {
+    const DriveMapping mapping[] = {{'C', root}};
+    drives = driveTableFrom(mapping, posixDrives());
+    EXPECT_EQ(found("LOCAL.TXT"), "/home/sysop/job/LOCAL.TXT") << "case " << root;
+    EXPECT_EQ(found("..\\..\\..\\BBS\\CALLER.LOG"), "/BBS/CALLER.LOG") << "case " << root;
+    EXPECT_EQ(found("\\BBS\\CALLER.LOG"), "error 68") << "case " << root;
+    EXPECT_EQ(found("C:LOCAL.TXT"), "error 68") << "case " << root;
+  }
+}
+
+TEST_F(MappedDrives, TheLengthLimitCountsTheDosPathAloneNeverTheRoot) {
+  // A root far longer than any DOS path, and a path of exactly 129 bytes below it.
+  const std::string root = "/srv/" + std::string(200, 'r');
+  std::string text = "C:";
+  std::string host = root;
+  for (int i = 0; i < 14; ++i) {
+    text += "\\ABCDEFGH";
+    host += "/ABCDEFGH";
+  }
+  files.addDirectory(host);
+  const DriveMapping mapping[] = {{'C', root}};
+  drives = driveTableFrom(mapping, posixDrives());
+  ASSERT_EQ(text.size(), 128u);
+  EXPECT_EQ(found(text + "\\", FileOperation::openOutput), host);
+  EXPECT_EQ(found(text + "\\A", FileOperation::openOutput), "error 64");
+  EXPECT_EQ(found(text.substr(0, 119) + "\\A.TXT", FileOperation::openOutput),
+            host.substr(0, host.size() - 9) + "/A.TXT");
+}
+
+// Names a DOS setup wrote in code page 437 are found under their UTF-8 form too, which a copy
+// made on the host usually has; a new file keeps the bytes written.
+TEST(HostPath, CodePage437NamesAreAlsoLookedUpAsUtf8) {
+  MemoryFileSystem files;
+  files.addFile("/bbs/CAF\xC3\x89.LOG", "utf-8, upper case");     // CAFÉ.LOG
+  files.addFile("/bbs/d\xC3\xA9j\xC3\xA0/Log.Txt", "utf-8 dir");  // déjà
+  files.addFile("/bbs/Both\x82.txt", "as written");               // Bothé, code page 437
+  files.addFile("/bbs/BOTH\xC3\xA9.TXT", "utf-8");
+  files.addFile("/bbs/na\xC3\xAFve.txt", "utf-8, lower case");  // naïve
+  files.setWorkingDirectory("/bbs");
+  struct Case {
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"CAF\x90.LOG", "/bbs/CAF\xC3\x89.LOG"},
+      {"caf\x90.log", "/bbs/CAF\xC3\x89.LOG"},
+      {"D\x82J\x85\\LOG.TXT", "/bbs/d\xC3\xA9j\xC3\xA0/Log.Txt"},
+      // As written first, in any case, before the UTF-8 form.
+      {"BOTH\x82.TXT", "/bbs/Both\x82.txt"},
+      {"NA\x8BVE.TXT", "/bbs/na\xC3\xAFve.txt"},
+  };
+  for (const Case& c : cases) {
+    const HostPath host = findHostPath(files, parseDosPath(c.text), FileOperation::openInput);
+    EXPECT_EQ(files.absolute(host.path), c.found) << "case " << c.text;
+    EXPECT_TRUE(host.exists) << "case " << c.text;
+  }
+  // Case folding stays ASCII: an upper-case accented letter is another letter (Ü, not ü).
+  files.addFile("/bbs/M\xC3\xBCLLER.TXT", "utf-8, with a lower-case u umlaut");
+  EXPECT_TRUE(findHostPath(files, parseDosPath("m\x81ller.txt"), FileOperation::openInput).exists);
+  try {
+    findHostPath(files, parseDosPath("M\x9ALLER.TXT"), FileOperation::openInput);
+    ADD_FAILURE() << "found";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::fileNotFound);
+  }
+  const HostPath created =
+      findHostPath(files, parseDosPath("R\x82SUM\x82.BBS"), FileOperation::openOutput);
+  EXPECT_EQ(files.absolute(created.path), "/bbs/R\x82SUM\x82.BBS");
+  EXPECT_FALSE(created.exists);
+}
+
 // The real file system, in a temporary directory.
 class PosixPaths : public ::testing::Test {
  protected:
@@ -363,6 +532,51 @@ TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
   devNull.openForOutput("/dev/null");
   devNull.putText("x");
   devNull.close();
+}
+
+TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
+  ASSERT_EQ(::symlink("LOOP", (dir_ / "LOOP").c_str()), 0);
+  ASSERT_EQ(::symlink("SPIN", (dir_ / "TURN").c_str()), 0);
+  ASSERT_EQ(::symlink("TURN", (dir_ / "SPIN").c_str()), 0);
+  struct Case {
+    const char* path;
+    bool output;
+    int error;
+  };
+  const Case cases[] = {
+      {"LOOP", false, err::fileNotFound},        {"LOOP", true, err::tooManyFiles},
+      {"spin", false, err::fileNotFound},        {"SPIN", true, err::tooManyFiles},
+      {"LOOP\\X.TXT", false, err::fileNotFound}, {"LOOP\\X.TXT", true, err::tooManyFiles},
+  };
+  const auto failure = [this](const Case& c) {
+    TextFile file(files_);
+    try {
+      c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
+      file.close();
+    } catch (const RunError& error) {
+      return static_cast<int>(error.number());
+    }
+    return 0;
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure(c), c.error) << "case " << c.path << (c.output ? " output" : " input");
+  }
+  // Every descriptor the process may have in use: the log cannot be opened.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) taken.push_back(fd);
+  const int lack = errno;
+  const int input = failure({"BBS\\LOGS\\TODAY.LOG", false, 0});
+  const int output = failure({"BBS\\LOGS\\NEW.BBS", true, 0});
+  for (int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(lack, EMFILE);
+  EXPECT_EQ(input, err::fileNotFound);
+  EXPECT_EQ(output, err::tooManyFiles);
 }
 
 TEST_F(PosixPaths, DevFullIsADiskFull) {

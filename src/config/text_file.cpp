@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/run_error.h"
 #include "config/dos_path.h"
@@ -31,7 +34,8 @@ struct SkipSink {
 
 }  // namespace
 
-TextFile::TextFile(FileSystem& files) : files_(files) {}
+TextFile::TextFile(FileSystem& files, DriveTable drives)
+    : files_(files), drives_(std::move(drives)) {}
 
 // An open file left at the end is dropped without writing out its buffer; the end of a run
 // closes files explicitly.
@@ -39,7 +43,8 @@ TextFile::~TextFile() = default;
 
 void TextFile::openForInput(std::string_view dosPath) {
   if (isOpen()) fail(err::fileAlreadyOpen);
-  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openInput);
+  const HostPath host =
+      findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
   if (host.status.kind == FileKind::directory) fail(err::pathFileAccessError);
   std::unique_ptr<ReadHandle> reader;
   if (int error = files_.openRead(host.path, reader); error != 0) {
@@ -56,13 +61,24 @@ void TextFile::openForInput(std::string_view dosPath) {
   mode_ = Mode::input;
 }
 
-void TextFile::openForOutput(std::string_view dosPath,
-                             std::span<const FileIdentity> mustNotReplace) {
+void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace,
+                             std::span<const std::string_view> mustNotReplacePaths) {
   if (isOpen()) fail(err::fileAlreadyOpen);
-  const HostPath host = findHostPath(files_, parseDosPath(dosPath), FileOperation::openOutput);
+  const HostPath host =
+      findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openOutput, drives_);
+  // A file put in the place of one opened earlier (an editor's save, a log rotated and begun
+  // again) is protected as well: the paths are looked at again now.
+  std::vector<FileIdentity> namedNow;
+  for (std::string_view path : mustNotReplacePaths) {
+    if (const std::optional<FileIdentity> identity = identityNamedBy(path)) {
+      namedNow.push_back(*identity);
+    }
+  }
+  auto isAmong = [](std::span<const FileIdentity> identities, const FileIdentity& identity) {
+    return std::find(identities.begin(), identities.end(), identity) != identities.end();
+  };
   auto isProtected = [&](const FileIdentity& identity) {
-    return std::find(mustNotReplace.begin(), mustNotReplace.end(), identity) !=
-           mustNotReplace.end();
+    return isAmong(mustNotReplace, identity) || isAmong(namedNow, identity);
   };
   if (host.exists) {
     const FileKind kind = host.status.kind;
@@ -80,8 +96,12 @@ void TextFile::openForOutput(std::string_view dosPath,
     fail(errorNumberFor(FileOperation::openOutput, error));
   }
   const FileStatus status = writer->status();
+  // A file created just now may carry the identity of one opened earlier and deleted since:
+  // only what the paths name now can be it.
+  const bool replacesInput =
+      host.exists ? isProtected(status.identity) : isAmong(namedNow, status.identity);
   if ((status.kind != FileKind::regular && status.kind != FileKind::characterDevice) ||
-      isProtected(status.identity)) {
+      replacesInput) {
     writer->close();
     fail(err::pathFileAccessError);
   }
@@ -96,6 +116,17 @@ void TextFile::openForOutput(std::string_view dosPath,
   buffer_.assign(kWriteBufferSize, 0);
   position_ = fill_ = 0;
   mode_ = Mode::output;
+}
+
+std::optional<FileIdentity> TextFile::identityNamedBy(std::string_view dosPath) {
+  try {
+    const HostPath host =
+        findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
+    if (host.exists) return host.status.identity;
+  } catch (const RunError&) {
+    // A path that names nothing now (a log rotated away) names nothing to protect.
+  }
+  return std::nullopt;
 }
 
 bool TextFile::refill() {

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/dos_path.h"
 #include "config/file_system.h"
 
 namespace jxkvsx {
@@ -24,7 +26,8 @@ class TextFile {
   // A line that reaches this many bytes raises error 5.
   static constexpr std::size_t kLineLimit = 32767;
 
-  explicit TextFile(FileSystem& files);
+  // Paths are looked up on `files`, their drives in `drives`.
+  explicit TextFile(FileSystem& files, DriveTable drives = posixDrives());
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -33,8 +36,14 @@ class TextFile {
   // 70, 75, 76 and the drive errors.
   void openForInput(std::string_view dosPath);
   // Creates the file or replaces an existing one. Raises as openForInput (67 where input
-  // raises 53), and 75 when the path names one of `mustNotReplace`, before anything is opened.
-  void openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace = {});
+  // raises 53), and 75 when the file is one that must not be replaced, before anything of it is
+  // changed: one of `mustNotReplace` (files as they were opened earlier), or what one of
+  // `mustNotReplacePaths` (DOS paths, looked up again now) names at this moment.
+  void openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace = {},
+                     std::span<const std::string_view> mustNotReplacePaths = {});
+  // The identity of the file a DOS path names at this moment, or none when it names nothing
+  // (any failure of the lookup). Opens nothing.
+  std::optional<FileIdentity> identityNamedBy(std::string_view dosPath);
 
   // Reads the next line into `line`, without its line end and NUL bytes. Raises 62 when no
   // byte is left, 5 when the line reaches kLineLimit bytes, 75/57 when the host read fails.
@@ -72,6 +81,7 @@ class TextFile {
   void writeOut();
 
   FileSystem& files_;
+  DriveTable drives_;
   Mode mode_ = Mode::closed;
   FileIdentity identity_;
   std::unique_ptr<ReadHandle> reader_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "config/line_skippers.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {
@@ -317,7 +318,13 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
   };
   const Case cases[] = {
       {MemoryFileSystem::Operation::openRead, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::openRead, EMFILE, err::tooManyFiles},
+      // Out of descriptors, or a link loop, is a refusal like any other: 53 for input.
+      {MemoryFileSystem::Operation::openRead, EMFILE, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, ENFILE, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, ELOOP, err::fileNotFound},
+      {MemoryFileSystem::Operation::openWrite, EMFILE, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, ENFILE, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, ELOOP, err::tooManyFiles},
       {MemoryFileSystem::Operation::openRead, EACCES, err::pathFileAccessError},
       {MemoryFileSystem::Operation::read, EIO, err::deviceIoError},
       {MemoryFileSystem::Operation::read, EISDIR, err::pathFileAccessError},
@@ -357,6 +364,37 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
                               << static_cast<int>(c.operation);
     EXPECT_FALSE(file.isOpen() && output && seen != 0 &&
                  c.operation != MemoryFileSystem::Operation::write);
+  }
+}
+
+// A link loop met while the path is looked up, at the file or at a directory on the way, is no
+// missing directory (76): it is refused as input (53) or as output (67).
+TEST(TextFile, LinkLoopsInThePathAreRefusals) {
+  struct Case {
+    const char* looping;  // the host path whose lookup meets the loop
+    const char* path;
+    bool forOutput;
+    int error;
+  };
+  const Case cases[] = {
+      {"/BBS/LOG.TXT", "\\BBS\\LOG.TXT", false, err::fileNotFound},
+      {"/BBS/LOG.TXT", "\\BBS\\LOG.TXT", true, err::tooManyFiles},
+      {"/BBS", "\\BBS\\LOG.TXT", false, err::fileNotFound},
+      {"/BBS", "\\BBS\\LOG.TXT", true, err::tooManyFiles},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "x\r\n");
+    files.failOn(c.looping, MemoryFileSystem::Operation::status, ELOOP);
+    TextFile file(files);
+    int seen = 0;
+    try {
+      c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, c.error) << "case " << c.looping << (c.forOutput ? " output" : " input");
+    EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "x\r\n");
   }
 }
 
@@ -411,6 +449,65 @@ TEST(TextFile, ShortHostReadsGiveTheSameLines) {
       EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "read /LOG.TXT"), 2 * 28);
     }
   }
+}
+
+// The paths of the inputs are looked at again when the report is opened: a file put in the
+// place of one read earlier is protected too, and a path that names nothing then protects
+// nothing.
+TEST(TextFile, ReportNeverReplacesWhatAProtectedPathNamesNow) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.addFile("/BBS/JXKVSX.CFG", "the configuration\r\n");
+  files.setWorkingDirectory("/BBS");
+  TextFile file(files);
+  file.openForInput("LOG.TXT");
+  const FileIdentity opened = file.identity();
+  file.close();
+  // The log replaced by another file of the same bytes, as a rotation or an editor's save does.
+  files.remove("/BBS/LOG.TXT");
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  const std::string_view paths[] = {"jxkvsx.cfg", "LOG.TXT"};
+  for (const char* path : {"LOG.TXT", "Jxkvsx.Cfg", ".\\log.txt"}) {
+    try {
+      file.openForOutput(path, std::span(&opened, 1), paths);
+      ADD_FAILURE() << "case " << path << " opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), err::pathFileAccessError) << "case " << path;
+    }
+    EXPECT_FALSE(file.isOpen()) << "case " << path;
+  }
+  EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "the log\r\n");
+  EXPECT_EQ(files.contents("/BBS/JXKVSX.CFG"), "the configuration\r\n");
+  EXPECT_EQ(
+      std::count_if(files.log.begin(), files.log.end(),
+                    [](const std::string& entry) { return entry.rfind("openWrite", 0) == 0; }),
+      0);
+  // Paths that name nothing now: a log rotated away, a directory gone.
+  const std::string_view gone[] = {"GONE.LOG", "NODIR\\X.LOG", "LPT1:"};
+  file.openForOutput("REPORT.BBS", std::span(&opened, 1), gone);
+  file.putText("report");
+  file.close();
+  EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
+}
+
+// A report created anew is no input, even when the host gives it the number of an input
+// deleted since it was read.
+TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.setWorkingDirectory("/BBS");
+  TextFile file(files);
+  file.openForInput("LOG.TXT");
+  const FileIdentity opened = file.identity();
+  file.close();
+  files.remove("/BBS/LOG.TXT");
+  files.reuseInode(opened.inode);
+  const std::string_view paths[] = {"LOG.TXT"};
+  file.openForOutput("REPORT.BBS", std::span(&opened, 1), paths);
+  EXPECT_EQ(file.identity(), opened) << "the host gave the new file the deleted log's number";
+  file.putText("report");
+  file.close();
+  EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "driver/analyzer.h"
 
+#include <charconv>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "analysis/log_scanner.h"
@@ -36,6 +38,9 @@ struct Run {
   TextFile& file;
   RunState& state;
   RunOutcome& summary;
+  // The trap's number item for error 14, made before the run: with memory exhausted the trap
+  // must report it without asking for more.
+  std::string_view outOfStringSpaceItem;
 };
 
 void holdBackInterruptions(Run& run) {
@@ -68,6 +73,8 @@ void performRun(Run& run) {
     advanceGauge(console, state.gauge, linesScanned);
   };
   state.counters = scanLog(run.file, state.config, state.lineTotal, afterLine).counters;
+  // The log as the scan read it: it may have been replaced since the count.
+  state.inputs.push_back(run.file.identity());
   clearRunPage(console);
   // An interrupt waits until the report is closed: it is either untouched or whole. A failure
   // while writing leaves it open; finishRun closes it before letting interrupts through.
@@ -89,10 +96,29 @@ void trapError(Run& run, std::int16_t number) {
     return;
   }
   run.console.writeText(kGeneralMessageStart);
-  run.console.writeText(integerItem(number));
+  if (number == err::outOfStringSpace) {
+    run.console.writeText(run.outOfStringSpaceItem);
+  } else {
+    run.console.writeText(integerItem(number));
+  }
   run.console.endLine();
   run.console.writeText(kGeneralMessageEnd);
   run.console.endLine();
+}
+
+void keepLateError(Run& run, std::int16_t number) {
+  if (run.summary.lateError == 0) run.summary.lateError = number;
+}
+
+// The trap, once: a failure inside it is not trapped again but kept for the caller.
+void enterTrap(Run& run, std::int16_t number) {
+  try {
+    trapError(run, number);
+  } catch (const RunError& late) {
+    keepLateError(run, late.number());
+  } catch (const std::bad_alloc&) {
+    keepLateError(run, err::outOfStringSpace);
+  }
 }
 
 // The common end of every run. A failure here is not trapped; it is kept for the caller.
@@ -100,16 +126,31 @@ void finishRun(Run& run) {
   try {
     showStartPage(run.console);
   } catch (const RunError& error) {
-    if (run.summary.lateError == 0) run.summary.lateError = error.number();
+    keepLateError(run, error.number());
+  } catch (const std::bad_alloc&) {
+    keepLateError(run, err::outOfStringSpace);
   }
   try {
     run.file.closeAllFiles();
   } catch (const RunError& error) {
-    if (run.summary.lateError == 0) run.summary.lateError = error.number();
+    keepLateError(run, error.number());
+  } catch (const std::bad_alloc&) {
+    keepLateError(run, err::outOfStringSpace);
   }
   letInterruptionsThrough(run);
   run.platform.speaker.stopTone();
   run.console.endConsole();
+}
+
+// Tells of a failure the trap did not report, in pieces that need no memory of their own.
+void tellLateError(ByteSink& errors, std::int16_t number) {
+  char digits[8];
+  const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), number);
+  errors.write("jxkvsx: error ");
+  errors.write(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+  errors.write(" (");
+  errors.write(errorMeaning(number));
+  errors.write(") at the end of the run; it was not reported above\n");
 }
 
 }  // namespace
@@ -122,26 +163,21 @@ RunOutcome runAnalyzer(Platform& platform) {
 
 RunOutcome runAnalyzer(Platform& platform, TextConsole& console, RunState& state) {
   RunOutcome summary;
-  TextFile file(platform.files);
-  Run run{platform, console, file, state, summary};
+  TextFile file(platform.files, platform.drives);
+  const std::string outOfStringSpaceItem = integerItem(err::outOfStringSpace);
+  Run run{platform, console, file, state, summary, outOfStringSpaceItem};
   std::string unexpected;
   try {
     performRun(run);
   } catch (const RunError& error) {
-    try {
-      trapError(run, error.number());
-    } catch (const RunError& late) {
-      summary.lateError = late.number();
-    }
+    enterTrap(run, error.number());
+  } catch (const std::bad_alloc&) {
+    enterTrap(run, err::outOfStringSpace);
   } catch (const std::exception& error) {
     unexpected = error.what();
   }
   finishRun(run);
-  if (summary.lateError != 0) {
-    platform.errors.write("jxkvsx: error " + std::to_string(summary.lateError) + " (" +
-                          std::string(errorMeaning(summary.lateError)) +
-                          ") at the end of the run; it was not reported above\n");
-  }
+  if (summary.lateError != 0) tellLateError(platform.errors, summary.lateError);
   if (!unexpected.empty()) {
     platform.errors.write("jxkvsx: unexpected failure: " + unexpected + "\n");
   }

@@ -8,6 +8,7 @@
 #include "analysis/progress_gauge.h"
 #include "base/interruptions.h"
 #include "config/configuration.h"
+#include "config/dos_path.h"
 #include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
@@ -29,6 +30,8 @@ struct Platform {
   ByteSink& errors;
   // Held back from just before the report file is opened until it is closed; none when null.
   Interruptions* interruptions = nullptr;
+  // The host directories the drive letters of DOS paths stand for.
+  DriveTable drives = posixDrives();
 };
 
 // The trap's state: entered at most once.
@@ -45,7 +48,8 @@ struct RunState {
   EventCounters counters;
   ProgressGauge gauge;
   TrapState trap;
-  // The configuration file and the log as opened: the report may never replace them.
+  // The configuration file and the log as each pass opened them: the report may never replace
+  // them.
   std::vector<FileIdentity> inputs;
 };
 
@@ -70,7 +74,8 @@ extern const std::string_view kGeneralMessageStart;
 extern const std::string_view kGeneralMessageEnd;
 
 // Runs the analyzer from start to end: configuration, screens, the two passes over the log,
-// the report, and the end of the run. Every failure ends in the error trap; nothing escapes.
+// the report, and the end of the run. Every failure ends in the error trap, memory exhausted
+// (std::bad_alloc) as error 14; nothing escapes.
 // The console is the run's own, over the platform's display, keyboard and clock, with the
 // operator's screen taken as blank.
 RunOutcome runAnalyzer(Platform& platform);

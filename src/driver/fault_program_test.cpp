@@ -3,17 +3,21 @@
 // a log of a gigabyte, and standard output closed or a broken pipe.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "testing/process.h"
 #include "testing/samples.h"
@@ -262,6 +266,94 @@ TEST(FaultProgram, GigabyteLogIsCountedInFlatMemory) {
   ::testing::Test::RecordProperty("peakMemoryKiB", std::to_string(result.peakMemoryKiB));
   ::testing::Test::RecordProperty("baselinePeakMemoryKiB", std::to_string(baseline.peakMemoryKiB));
   fs::remove(dir.path() / "activity.log");
+}
+
+// The events of a directory, as inotify tells them.
+class DirectoryEvents {
+ public:
+  explicit DirectoryEvents(const fs::path& directory)
+      : watch_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    if (watch_ >= 0) ::inotify_add_watch(watch_, directory.c_str(), IN_CLOSE_NOWRITE | IN_OPEN);
+  }
+  ~DirectoryEvents() {
+    if (watch_ >= 0) ::close(watch_);
+  }
+  DirectoryEvents(const DirectoryEvents&) = delete;
+  DirectoryEvents& operator=(const DirectoryEvents&) = delete;
+
+  bool watching() const { return watch_ >= 0; }
+
+  // Takes the events up to the first of `mask` on `name`, waiting at most `milliseconds` for
+  // more; true when it came. The events after it stay for the next call.
+  bool await(std::uint32_t mask, const std::string& name, int milliseconds) {
+    for (;;) {
+      while (!events_.empty()) {
+        const auto [eventMask, eventName] = events_.front();
+        events_.pop_front();
+        if ((eventMask & mask) != 0 && eventName == name) return true;
+      }
+      pollfd entry{watch_, POLLIN, 0};
+      if (::poll(&entry, 1, milliseconds) <= 0) return false;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t size = ::read(watch_, buffer, sizeof buffer);
+      if (size <= 0) return false;
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        events_.emplace_back(event->mask, event->len > 0 ? event->name : "");
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  int watch_;
+  std::deque<std::pair<std::uint32_t, std::string>> events_;
+};
+
+// An editor saves the configuration again while the welcome screen pauses: a new file of the
+// same bytes takes its name. The report path names the configuration, so the report must not
+// replace the new file either.
+TEST(FaultProgram, AConfigurationSavedAgainDuringThePauseIsNotReplaced) {
+  const std::string config = sampleConfigurationWithReport("JXKVSX.CFG");
+  // The save must come before the count pass opens the log; should the pause be over first (a
+  // host far too busy), the run is tried again.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", config);
+    dir.write("activity.log", sampleFile("activity.log"));
+    DirectoryEvents events(dir.path());
+    ASSERT_TRUE(events.watching());
+    bool saved = false;
+    bool inTime = false;
+    ino_t savedInode = 0;
+    ProcessOptions options;
+    // The pause lasts its two to three seconds.
+    options.hostClock = true;
+    options.whileRunning = [&] {
+      if (!events.await(IN_CLOSE_NOWRITE, "jxkvsx.cfg", 20000)) return;
+      const fs::path copy = dir.path() / "jxkvsx.cfg.new";
+      std::ofstream(copy, std::ios::binary) << config;
+      struct stat st {};
+      if (::stat(copy.c_str(), &st) == 0) savedInode = st.st_ino;
+      saved = ::rename(copy.c_str(), (dir.path() / "jxkvsx.cfg").c_str()) == 0;
+      // The log not opened yet: the save came while the run was still before the count.
+      inTime = !events.await(IN_OPEN, "activity.log", 0);
+    };
+    const ProcessResult result = runProgram(dir.path(), options);
+    ASSERT_TRUE(saved) << "the configuration was never read and closed";
+    if (!inTime && attempt < 3) continue;
+    ASSERT_TRUE(inTime) << "the welcome pause was over before the configuration was saved again";
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, generalMessageText(75));
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(dir.read("jxkvsx.cfg"), config);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "jxkvsx.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, savedInode) << "the saved file is the one in place";
+    EXPECT_EQ(dir.read("activity.log"), sampleFile("activity.log"));
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"activity.log", "jxkvsx.cfg"}));
+    break;
+  }
 }
 
 // A log whose scanned lines hold one normal logoff and no logon: error 11 in the report.

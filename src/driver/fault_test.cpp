@@ -6,15 +6,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
+#include "console/byte_sink.h"
+#include "console/headless_display.h"
 #include "console/page.h"
+#include "console/speaker.h"
+#include "console/text_console.h"
 #include "driver/analyzer.h"
 #include "testing/fakes.h"
+#include "testing/memory_exhaustion.h"
 #include "testing/run_pages.h"
 #include "testing/samples.h"
 
@@ -25,6 +31,7 @@ using testing::firstLines;
 using testing::generalMessageText;
 using testing::kMissingFileText;
 using testing::MemoryFileSystem;
+using testing::sampleConfigurationWithReport;
 using testing::sampleFile;
 
 constexpr const char* kLog = "/bbs/activity.log";
@@ -262,6 +269,252 @@ TEST(FaultRun, LogChangedBetweenThePasses) {
     } else {
       EXPECT_EQ(report, kOldReport) << "case " << c.name;
     }
+  }
+}
+
+// Interruptions that do something of the test's when the run holds them back: just before the
+// report is opened.
+class BeforeTheReport : public Interruptions {
+ public:
+  explicit BeforeTheReport(std::function<void()> action) : action_(std::move(action)) {}
+  void holdBack() override {
+    if (action_) action_();
+    action_ = nullptr;
+  }
+  void letThrough() override {}
+
+ private:
+  std::function<void()> action_;
+};
+
+// Puts another file with the same bytes in the place of `path`, as an editor's save or a log
+// rotation does: the name stays, the file is a new one.
+void replaceByACopy(MemoryFileSystem& files, const std::string& path) {
+  const std::string bytes = files.contents(path);
+  files.remove(path);
+  files.addFile(path, bytes);
+}
+
+TEST(FaultRun, TheReportNeverReplacesAnInputPutBackDuringTheRun) {
+  constexpr const char* kConfig = "/bbs/jxkvsx.cfg";
+  enum class When { beforeTheCount, betweenThePasses, beforeTheReport };
+  struct Case {
+    const char* name;
+    std::string reportPath;
+    const char* replaced;
+    When when;
+  };
+  const Case cases[] = {
+      // The configuration is read and closed, the welcome screen shown; then it is saved again.
+      {"the configuration saved again before the count", "jxkvsx.cfg", kConfig,
+       When::beforeTheCount},
+      {"the configuration saved again before the report", "JXKVSX.CFG", kConfig,
+       When::beforeTheReport},
+      {"the log begun again between the passes", "activity.log", kLog, When::betweenThePasses},
+      {"the log begun again before the report", "ACTIVITY.LOG", kLog, When::beforeTheReport},
+      {"the log begun again before the count", "Activity.Log", kLog, When::beforeTheCount},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform fake;
+    MemoryFileSystem& files =
+        withFiles(fake, sampleConfigurationWithReport(c.reportPath), sampleFile("activity.log"));
+    const auto replace = [&files, &c] { replaceByACopy(files, c.replaced); };
+    switch (c.when) {
+      case When::beforeTheCount:
+        files.beforeCall(kLog, MemoryFileSystem::Operation::openRead, 0, replace);
+        break;
+      case When::betweenThePasses:
+        files.beforeCall(kLog, MemoryFileSystem::Operation::openRead, 1, replace);
+        break;
+      case When::beforeTheReport:
+        fake.interruptions = std::make_unique<BeforeTheReport>(replace);
+        break;
+    }
+    const std::string config = files.contents(kConfig);
+    const std::string log = files.contents(kLog);
+    const Outcome outcome = runOn(fake);
+    EXPECT_EQ(outcome.summary.state.trap.errorNumber, err::pathFileAccessError)
+        << "case " << c.name;
+    EXPECT_EQ(outcome.startText, generalMessageText(75)) << "case " << c.name;
+    EXPECT_FALSE(outcome.summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(outcome.summary.state.linesScanned, 301) << "case " << c.name;
+    EXPECT_EQ(files.contents(kConfig), config) << "case " << c.name;
+    EXPECT_EQ(files.contents(kLog), log) << "case " << c.name;
+    EXPECT_EQ(files.contents(kReport), kOldReport) << "case " << c.name;
+    EXPECT_EQ(loggedCount(files, "openWrite"), 0u) << "case " << c.name;
+  }
+}
+
+TEST(FaultRun, ALogRotatedAwayBeforeTheReportProtectsNothing) {
+  struct Case {
+    const char* name;
+    std::string reportPath;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"the report beside it", "BULLETIN.BBS", kReport},
+      // Nothing is left at the log's path to protect: the report is a new file there, named
+      // as written.
+      {"the report at the log's path", "ACTIVITY.LOG", "/bbs/ACTIVITY.LOG"},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform fake;
+    MemoryFileSystem& files =
+        withFiles(fake, sampleConfigurationWithReport(c.reportPath), sampleFile("activity.log"));
+    fake.interruptions = std::make_unique<BeforeTheReport>([&files] { files.remove(kLog); });
+    const Outcome outcome = runOn(fake);
+    EXPECT_TRUE(outcome.summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, "") << "case " << c.name;
+    EXPECT_EQ(files.contents(c.written), sampleFile("expected-report.bbs")) << "case " << c.name;
+  }
+}
+
+TEST(FaultRun, MemoryExhaustedAnywhereIsError14) {
+  const std::string golden = sampleFile("expected-report.bbs");
+  struct Case {
+    const char* name;
+    const char* path;
+    MemoryFileSystem::Operation operation;
+    int call;
+    std::string reportAfter;
+  };
+  using Op = MemoryFileSystem::Operation;
+  const Case cases[] = {
+      {"reading the configuration", "/bbs/jxkvsx.cfg", Op::read, 0, kOldReport},
+      {"opening the log for the count", kLog, Op::openRead, 0, kOldReport},
+      {"opening the log for the scan", kLog, Op::openRead, 1, kOldReport},
+      {"looking for the report", kReport, Op::status, 0, kOldReport},
+      {"opening the report", kReport, Op::openWrite, 0, kOldReport},
+      {"writing the report's second buffer", kReport, Op::write, 1, golden.substr(0, 512)},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+    files.beforeCall(c.path, c.operation, c.call, [] { throw std::bad_alloc(); });
+    const Outcome outcome = runOn(fake);
+    EXPECT_EQ(outcome.summary.state.trap.errorNumber, err::outOfStringSpace) << "case " << c.name;
+    EXPECT_EQ(outcome.startText, generalMessageText(14)) << "case " << c.name;
+    EXPECT_EQ(outcome.errors, "") << "case " << c.name;
+    EXPECT_EQ(outcome.summary.lateError, 0) << "case " << c.name;
+    EXPECT_FALSE(outcome.summary.reportWritten) << "case " << c.name;
+    EXPECT_EQ(files.contents(kReport), c.reportAfter) << "case " << c.name;
+    EXPECT_EQ(files.contents(kLog), sampleFile("activity.log")) << "case " << c.name;
+  }
+}
+
+// A sink of fixed room, which takes bytes without asking for memory.
+class FixedSink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override {
+    const std::size_t take = std::min(bytes.size(), sizeof bytes_ - size_);
+    std::copy_n(bytes.data(), take, bytes_ + size_);
+    size_ += take;
+  }
+  std::string text() const { return std::string(bytes_, size_); }
+
+ private:
+  char bytes_[1024] = {};
+  std::size_t size_ = 0;
+};
+
+class QuietSpeaker : public Speaker {
+ public:
+  void startTone(int, int) override { ++tones; }
+  void stopTone() override {}
+  int tones = 0;
+};
+
+// The operator's screen with no terminal, over a fixed sink; when told to, memory runs out as
+// the trap's message is written.
+class ExhaustingDisplay : public HeadlessDisplay {
+ public:
+  explicit ExhaustingDisplay(ByteSink& sink) : HeadlessDisplay(sink) {}
+  void startPageText(std::string_view text, Colours colours, bool coloursSet) override {
+    if (exhaustAtMessage) {
+      testing::exhaustMemory();
+      throw std::bad_alloc();
+    }
+    HeadlessDisplay::startPageText(text, colours, coloursSet);
+  }
+  bool exhaustAtMessage = false;
+};
+
+// What a run whose memory runs out for good shows: memory is exhausted from the first failure to
+// the end of the run, so the trap and the end of the run must make do without it.
+struct ExhaustedRun {
+  RunOutcome outcome;
+  bool trapEntered = false;
+  int trapped = 0;
+  std::string screen;
+  std::string errors;
+  int tones = 0;
+  int refusedAllocations = 0;
+};
+
+ExhaustedRun runUntilMemoryRunsOut(MemoryFileSystem& files, bool exhaustAtMessage) {
+  FixedSink screen;
+  FixedSink errors;
+  ExhaustingDisplay display(screen);
+  display.exhaustAtMessage = exhaustAtMessage;
+  testing::ScriptedKeyboard keyboard({}, true);
+  testing::FakeClock clock;
+  QuietSpeaker speaker;
+  Platform platform{files, display, keyboard, clock, speaker, errors};
+  TextConsole console(display, keyboard, clock);
+  RunState state;
+  ExhaustedRun run;
+  run.outcome = runAnalyzer(platform, console, state);
+  run.refusedAllocations = testing::refusedAllocations();
+  testing::endMemoryExhaustion();
+  run.trapEntered = state.trap.entered;
+  run.trapped = state.trap.errorNumber;
+  run.screen = screen.text();
+  run.errors = errors.text();
+  run.tones = speaker.tones;
+  return run;
+}
+
+TEST(FaultRun, TheTrapReportsExhaustedMemoryWithoutAskingForMore) {
+  testing::FakePlatform fake;
+  MemoryFileSystem& files = withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+  files.beforeCall(kLog, MemoryFileSystem::Operation::openRead, 0, [] {
+    testing::exhaustMemory();
+    throw std::bad_alloc();
+  });
+  const ExhaustedRun run = runUntilMemoryRunsOut(files, false);
+  EXPECT_EQ(run.trapped, err::outOfStringSpace);
+  EXPECT_EQ(run.screen, generalMessageText(14));
+  EXPECT_EQ(run.tones, 1);
+  EXPECT_EQ(run.outcome.lateError, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.refusedAllocations, 0) << "the trap or the end of the run asked for memory";
+}
+
+TEST(FaultRun, MemoryExhaustedInsideTheTrapIsToldWithoutAskingForMore) {
+  struct Case {
+    const char* name;
+    bool withConfiguration;  // without it the trap has error 53 to report; with it, 14
+  };
+  for (const Case c : {Case{"error 53", false}, Case{"error 14", true}}) {
+    testing::FakePlatform fake;
+    MemoryFileSystem& files = fake.files;
+    if (c.withConfiguration) {
+      withFiles(fake, sampleFile("jxkvsx.cfg"), sampleFile("activity.log"));
+      files.beforeCall(kLog, MemoryFileSystem::Operation::openRead, 0,
+                       [] { throw std::bad_alloc(); });
+    }
+    const ExhaustedRun run = runUntilMemoryRunsOut(files, true);
+    EXPECT_TRUE(run.trapEntered) << "case " << c.name;
+    EXPECT_EQ(run.trapped, c.withConfiguration ? err::outOfStringSpace : err::fileNotFound)
+        << "case " << c.name;
+    EXPECT_EQ(run.screen, "") << "case " << c.name;
+    EXPECT_EQ(run.outcome.lateError, err::outOfStringSpace) << "case " << c.name;
+    EXPECT_EQ(run.outcome.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(run.errors,
+              "jxkvsx: error 14 (out of string space) at the end of the run; it was not reported "
+              "above\n")
+        << "case " << c.name;
+    EXPECT_EQ(run.refusedAllocations, 0) << "case " << c.name;
   }
 }
 

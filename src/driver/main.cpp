@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "config/dos_path.h"
 #include "config/file_system_posix.h"
 #include "console/clock_posix.h"
 #include "console/display_choice.h"
@@ -32,6 +35,18 @@ void ensureStandardDescriptors() {
       if (opened > 2) ::close(opened);
     }
   }
+}
+
+// The drive letters the host maps to directories, as JXKVSX_DRIVE_C=/srv/bbs/c says for C:.
+// Which directory a letter stands for is the machine's to say, like its terminal.
+std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
+  std::vector<jxkvsx::DriveMapping> mappings;
+  std::string name = "JXKVSX_DRIVE_?";
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    name.back() = letter;
+    if (const char* directory = std::getenv(name.c_str())) mappings.emplace_back(letter, directory);
+  }
+  return mappings;
 }
 
 // One run on the display chosen. Everything that changes the terminal is owned here, so that it
@@ -64,6 +79,7 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   }
   jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
   platform.interruptions = &interruptions;
+  platform.drives = jxkvsx::driveTableFrom(driveMappingsOfTheEnvironment(), jxkvsx::posixDrives());
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "testing/process.h"
@@ -48,6 +49,55 @@ TEST(Program, ConfigurationErrors) {
     EXPECT_EQ(result.standardOutput, c.output) << "case " << c.name;
     EXPECT_EQ(result.exitStatus, 0) << "case " << c.name;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "REPORT.BBS")) << "case " << c.name;
+  }
+}
+
+// A batch job, as cron starts it: no terminal, the job's own working directory holding the
+// configuration copied unchanged from the board's DOS setup, and the board's files under the
+// directory a DOS emulator uses as its C: drive, named as a copy on the host left them.
+TEST(Program, ACronJobFindsTheBoardUnderTheDirectoryMappedAsC) {
+  const std::string sampleConfig = testing::sampleFile("jxkvsx.cfg");
+  const std::string searches =
+      sampleConfig.substr(sampleConfig.find("\r\n", sampleConfig.find("\r\n") + 2) + 2);
+  const std::string dosConfig = "C:\\BBS\\ACTIVITY.LOG\r\nC:\\BBS\\BULLETIN.BBS\r\n" + searches;
+  const std::string log = testing::sampleFile("activity.log");
+  struct Case {
+    const char* name;
+    std::string mappedDirectory;  // relative to the temporary directory, or "" for as it is
+    std::string output;
+  };
+  const Case cases[] = {
+      {"C: mapped to the emulator's directory", "emulator/drive_c", ""},
+      {"C: mapped there with a separator at the end", "emulator/drive_c/", ""},
+      {"C: mapped to a directory that does not exist", "emulator/drive_d",
+       testing::generalMessageText(68)},
+      {"C: mapped to a file", "emulator/drive_c/bbs/activity.log", testing::generalMessageText(68)},
+      {"C: mapped to a relative directory", "relative", testing::generalMessageText(68)},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("emulator/drive_c/bbs/activity.log", log);
+    dir.write("job/JXKVSX.CFG", dosConfig);
+    testing::ProcessOptions options;
+    options.environment = {{"JXKVSX_DRIVE_C", c.mappedDirectory == "relative"
+                                                  ? std::string("emulator/drive_c")
+                                                  : (dir.path() / c.mappedDirectory).string()},
+                           {"TERM", "dumb"}};
+    const testing::ProcessResult result = runProgram(dir.path() / "job", options);
+    EXPECT_EQ(result.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(result.standardOutput, c.output) << "case " << c.name;
+    EXPECT_EQ(result.standardError, "") << "case " << c.name;
+    EXPECT_EQ(dir.read("emulator/drive_c/bbs/activity.log"), log) << "case " << c.name;
+    EXPECT_EQ(dir.read("job/JXKVSX.CFG"), dosConfig) << "case " << c.name;
+    const std::filesystem::path report = dir.path() / "emulator/drive_c/bbs/BULLETIN.BBS";
+    if (!c.output.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(report)) << "case " << c.name;
+      continue;
+    }
+    EXPECT_EQ(testing::withoutDateAndTime(dir.read("emulator/drive_c/bbs/BULLETIN.BBS")),
+              testing::withoutDateAndTime(testing::sampleFile("expected-report.bbs")))
+        << "case " << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "job" / "BULLETIN.BBS")) << "case " << c.name;
   }
 }
 

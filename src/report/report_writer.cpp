@@ -263,7 +263,9 @@ void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventC
 
 void writeReport(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,
                  Clock& clock, std::span<const FileIdentity> inputs) {
-  file.openForOutput(config.reportPath, inputs);
+  // The configuration file and the log as their paths name them now, besides as they were read.
+  const std::string_view inputPaths[] = {kConfigurationFileName, config.logPath};
+  file.openForOutput(config.reportPath, inputs, inputPaths);
   writeReportLines(file, config, counters, computeTotals(counters), clock);
   file.close();
 }

@@ -21,8 +21,9 @@ void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventC
                       const ReportTotals& totals, Clock& clock);
 
 // Writes the whole report file at the configuration's report path through `file` and closes
-// it. Reads the clock once for the date line. Raises 75 before opening anything when the path
-// names one of `inputs` (the configuration file and the log); every file error, and 11 or 6
+// it. Reads the clock once for the date line. Raises 75 before changing anything when the path
+// names one of `inputs` (the configuration file and the log as they were opened) or what the
+// configuration file's name or the log path names at that moment; every file error, and 11 or 6
 // for a figure over a zero total (the file then ends right after that row's "("), reaches the
 // caller as RunError.
 void writeReport(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,

@@ -46,6 +46,7 @@ class MemoryReadHandle : public ReadHandle {
       : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
   FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
   std::int64_t read(char* buffer, std::size_t size) override {
+    fs_.runHooks(path_, MemoryFileSystem::Operation::read);
     if (fs_.onRead) fs_.onRead(path_, calls_);
     ++calls_;
     fs_.log.push_back("read " + path_);
@@ -75,6 +76,7 @@ class MemoryWriteHandle : public WriteHandle {
       : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
   FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
   int truncate() override {
+    fs_.runHooks(path_, MemoryFileSystem::Operation::truncate);
     fs_.log.push_back("truncate " + path_);
     if (int error = fs_.injected(path_, MemoryFileSystem::Operation::truncate); error != 0) {
       return error;
@@ -83,6 +85,7 @@ class MemoryWriteHandle : public WriteHandle {
     return 0;
   }
   std::int64_t write(const char* bytes, std::size_t size) override {
+    fs_.runHooks(path_, MemoryFileSystem::Operation::write);
     fs_.log.push_back("write " + path_ + " " + std::to_string(size));
     const int error = fs_.injected(path_, MemoryFileSystem::Operation::write);
     if (error > 0) return -error;
@@ -91,6 +94,7 @@ class MemoryWriteHandle : public WriteHandle {
     return static_cast<std::int64_t>(take);
   }
   int close() override {
+    fs_.runHooks(path_, MemoryFileSystem::Operation::close);
     fs_.log.push_back("close " + path_);
     return fs_.injected(path_, MemoryFileSystem::Operation::close);
   }
@@ -125,6 +129,12 @@ MemoryFileSystem::MemoryFileSystem() {
   addDirectory("/");
 }
 
+std::uint64_t MemoryFileSystem::takeInode() {
+  const std::uint64_t reused = reusedInode_;
+  reusedInode_ = 0;
+  return reused != 0 ? reused : nextInode_++;
+}
+
 void MemoryFileSystem::addDirectory(const std::string& path, std::uint32_t mode) {
   if (path != "/") {
     const std::string parent = parentOf(path);
@@ -134,7 +144,7 @@ void MemoryFileSystem::addDirectory(const std::string& path, std::uint32_t mode)
   Node node;
   node.kind = FileKind::directory;
   node.mode = mode;
-  node.inode = nextInode_++;
+  node.inode = takeInode();
   nodes_[path] = node;
 }
 
@@ -142,7 +152,7 @@ void MemoryFileSystem::addFile(const std::string& path, std::string bytes, std::
   addDirectory(parentOf(path));
   Node node;
   node.mode = mode;
-  node.inode = nextInode_++;
+  node.inode = takeInode();
   *node.bytes = std::move(bytes);
   nodes_[path] = node;
 }
@@ -152,7 +162,7 @@ void MemoryFileSystem::addNode(const std::string& path, FileKind kind, std::uint
   Node node;
   node.kind = kind;
   node.mode = mode;
-  node.inode = nextInode_++;
+  node.inode = takeInode();
   nodes_[path] = node;
 }
 
@@ -184,8 +194,24 @@ int MemoryFileSystem::injected(const std::string& path, Operation operation) {
   return 0;
 }
 
+void MemoryFileSystem::beforeCall(const std::string& path, Operation operation, int call,
+                                  std::function<void()> action) {
+  hooks_.push_back({path, operation, call, std::move(action)});
+}
+
+void MemoryFileSystem::runHooks(const std::string& path, Operation operation) {
+  // By index, and each action taken out first: an action may add hooks of its own.
+  for (std::size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].path != path || hooks_[i].operation != operation) continue;
+    if (hooks_[i].calls++ != hooks_[i].call) continue;
+    const std::function<void()> action = hooks_[i].action;
+    action();
+  }
+}
+
 int MemoryFileSystem::status(const std::string& given, FileStatus& out) {
   const std::string path = absolute(given);
+  runHooks(path, Operation::status);
   if (int error = injected(path, Operation::status); error != 0) return error;
   const auto found = nodes_.find(path);
   if (found == nodes_.end()) {
@@ -198,6 +224,7 @@ int MemoryFileSystem::status(const std::string& given, FileStatus& out) {
 
 int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::string>& names) {
   const std::string path = absolute(given);
+  runHooks(path, Operation::list);
   if (int error = injected(path, Operation::list); error != 0) return error;
   const auto found = nodes_.find(path);
   if (found == nodes_.end()) return ENOENT;
@@ -215,6 +242,7 @@ int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::s
 
 int MemoryFileSystem::openRead(const std::string& given, std::unique_ptr<ReadHandle>& out) {
   const std::string path = absolute(given);
+  runHooks(path, Operation::openRead);
   log.push_back("openRead " + path);
   if (int error = injected(path, Operation::openRead); error != 0) return error;
   const auto found = nodes_.find(path);
@@ -226,6 +254,7 @@ int MemoryFileSystem::openRead(const std::string& given, std::unique_ptr<ReadHan
 int MemoryFileSystem::openWrite(const std::string& given, bool create,
                                 std::unique_ptr<WriteHandle>& out) {
   const std::string path = absolute(given);
+  runHooks(path, Operation::openWrite);
   log.push_back("openWrite " + path);
   if (int error = injected(path, Operation::openWrite); error != 0) return error;
   auto found = nodes_.find(path);
@@ -258,6 +287,7 @@ WholeRun FakePlatform::run() {
 WholeRun FakePlatform::run(Display& display) {
   Platform seams{files, display, keyboard, clock, speaker, errors};
   seams.interruptions = interruptions.get();
+  seams.drives = drives;
   TextConsole console(display, keyboard, clock);
   RunState state;
   // A braced list is evaluated in order: the pages are taken after the run.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/dos_path.h"
 #include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
@@ -131,6 +132,8 @@ class MemoryFileSystem : public FileSystem {
   // A second name for the same node.
   void addLink(const std::string& path, const std::string& target);
   void remove(const std::string& path);
+  // The next node added gets `inode`, as a host that hands a deleted file's number to a new one.
+  void reuseInode(std::uint64_t inode) { reusedInode_ = inode; }
   void setWorkingDirectory(const std::string& path) { cwd_ = path; }
 
   bool exists(const std::string& path) const { return nodes_.count(path) != 0; }
@@ -146,6 +149,11 @@ class MemoryFileSystem : public FileSystem {
   // Each read returns at most this many bytes, as a pipe or a network file system may; 0
   // leaves only the caller's bound.
   std::size_t readPiece = 0;
+  // Runs `action` just before the `call`-th call (0 = the first) of `operation` on `path`, before
+  // the call looks at anything: it may replace or remove files, or throw (std::bad_alloc, as
+  // when memory runs out there).
+  void beforeCall(const std::string& path, Operation operation, int call,
+                  std::function<void()> action);
 
   // Operations seen, as "openRead /x", "write /x 512", ... in order.
   std::vector<std::string> log;
@@ -160,6 +168,7 @@ class MemoryFileSystem : public FileSystem {
 
   // Used by the handles.
   int injected(const std::string& path, Operation operation);
+  void runHooks(const std::string& path, Operation operation);
 
  private:
   struct Failure {
@@ -171,8 +180,18 @@ class MemoryFileSystem : public FileSystem {
   };
   std::map<std::string, Node> nodes_;
   std::vector<Failure> failures_;
+  struct Hook {
+    std::string path;
+    Operation operation;
+    int call;
+    std::function<void()> action;
+    int calls = 0;
+  };
+  std::vector<Hook> hooks_;
   std::string cwd_ = "/";
   std::uint64_t nextInode_ = 100;
+  std::uint64_t reusedInode_ = 0;
+  std::uint64_t takeInode();
 
   friend class MemoryReadHandle;
   friend class MemoryWriteHandle;
@@ -208,6 +227,8 @@ struct FakePlatform {
   StringSink errors;
   // Handed to the run; none when null.
   std::unique_ptr<Interruptions> interruptions;
+  // The run's drives: C: is "/" unless a test maps it elsewhere.
+  DriveTable drives = posixDrives();
 };
 
 }  // namespace jxkvsx::testing

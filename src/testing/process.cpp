@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace jxkvsx::testing {
 
@@ -118,6 +119,7 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
     }
     if (!readOnly.empty()) mountReadOnly(readOnly);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (const std::string library = fakeTimeLibrary(); !library.empty() && !options.hostClock) {
       ::setenv("LD_PRELOAD", library.c_str(), 1);
       ::setenv("FAKETIME", "@2001-01-05 09:07:03 x50", 1);
@@ -130,6 +132,8 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
   ::close(out[1]);
   ::close(err[1]);
   if (broken[1] >= 0) ::close(broken[1]);
+  std::thread beside;
+  if (options.whileRunning) beside = std::thread(options.whileRunning);
   // Feed the input and drain both outputs together, so that no pipe fills up.
   ProcessResult result;
   std::size_t fed = 0;
@@ -162,6 +166,7 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
     }
   }
   if (fds[2].fd >= 0) ::close(fds[2].fd);
+  if (beside.joinable()) beside.join();
   int status = 0;
   rusage usage{};
   while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {

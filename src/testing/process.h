@@ -3,7 +3,10 @@
 // Running the real program as a child process, as an operator's batch job would.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jxkvsx::testing {
 
@@ -42,6 +45,11 @@ struct ProcessOptions {
   // For runs that must start with descriptors free: libfaketime takes the lowest free one when
   // it starts, and keeps it.
   bool hostClock = false;
+  // Variables put in the child's environment, over those it inherits.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Run by the test on a thread of its own while the child runs, from just after the child
+  // starts; it must end by itself. The child's end is awaited after it returns.
+  std::function<void()> whileRunning;
 };
 
 // Where libfaketime is, or "" when it is not installed.
