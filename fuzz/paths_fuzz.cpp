@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -394,7 +395,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const jxkvsx::RunError& error) {
     seen.error = error.number();
   }
-  check(seen == model);
+  if (seen != model) {
+    std::fprintf(stderr, "path \"%s\" (%s, working directory %s): model %d %s, seen %d %s\n",
+                 text.c_str(), output ? "output" : "input", workingDirectory.c_str(), model.error,
+                 model.path.c_str(), seen.error, seen.path.c_str());
+    for (const auto& [path, node] : host.nodes) {
+      std::fprintf(stderr, "  %s kind %d%s%s\n", path.c_str(), static_cast<int>(node.kind),
+                   node.readOnly ? " read-only" : "",
+                   path == host.failingStatus ? " (status refused)" : "");
+    }
+    for (const auto& [letter, directory] : mappings) {
+      std::fprintf(stderr, "  drive %c: %s\n", letter, directory.c_str());
+    }
+    check(false);
+  }
   check(!file.isOpen());
   return 0;
 }

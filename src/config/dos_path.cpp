@@ -167,7 +167,8 @@ struct HostErrorRow {
 };
 
 // The one table of host errors. Rows not listed take the defaults below. A link loop is no
-// missing directory: it is a refusal like any other, as is a lack of descriptors.
+// missing directory: it is a refusal like any other, as is a lack of descriptors. A full disk
+// or directory matters only to a file being created: an open for input refuses with 53.
 constexpr HostErrorRow kHostErrors[] = {
     {ENOENT, {53, 76, 75, 75, 75}},      {ENOTDIR, {76, 76, 75, 75, 75}},
     {ELOOP, {53, 67, 75, 75, 75}},       {EISDIR, {75, 75, 75, 75, 75}},
@@ -176,7 +177,7 @@ constexpr HostErrorRow kHostErrors[] = {
     {EROFS, {70, 70, 70, 70, 70}},       {ETXTBSY, {70, 70, 70, 70, 70}},
     {EBUSY, {70, 70, 70, 70, 70}},       {EAGAIN, {70, 70, 70, 70, 70}},
     {EMFILE, {53, 67, 75, 75, 75}},      {ENFILE, {53, 67, 75, 75, 75}},
-    {ENOSPC, {67, 67, 75, 61, 61}},      {EDQUOT, {67, 67, 75, 61, 61}},
+    {ENOSPC, {53, 67, 75, 61, 61}},      {EDQUOT, {53, 67, 75, 61, 61}},
     {EFBIG, {53, 67, 75, 61, 61}},       {EIO, {57, 57, 57, 57, 57}},
     {ENODEV, {68, 68, 68, 68, 68}},      {ENOMEDIUM, {71, 71, 71, 71, 71}},
     {EMEDIUMTYPE, {72, 72, 72, 72, 72}},

@@ -329,6 +329,9 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
       {MemoryFileSystem::Operation::read, EIO, err::deviceIoError},
       {MemoryFileSystem::Operation::read, EISDIR, err::pathFileAccessError},
       {MemoryFileSystem::Operation::openWrite, EROFS, err::permissionDenied},
+      // A full disk refuses only what is created: for input it is any other refusal.
+      {MemoryFileSystem::Operation::openRead, ENOSPC, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, EDQUOT, err::fileNotFound},
       {MemoryFileSystem::Operation::openWrite, ENOSPC, err::tooManyFiles},
       {MemoryFileSystem::Operation::openWrite, EDQUOT, err::tooManyFiles},
       {MemoryFileSystem::Operation::write, ENOSPC, err::diskFull},
