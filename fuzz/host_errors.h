@@ -109,11 +109,12 @@ inline std::int16_t expectedNumber(Step step, int hostError) {
   return numberFor(step, conditionOf(step, hostError));
 }
 
-// The host errors the targets inject, chosen by a byte of the input.
+// The host errors the targets inject, chosen by a byte of the input; 0 is a short write where
+// the call is a write, and EIO elsewhere.
 inline constexpr int kHostErrors[] = {
-    ENOENT, ENOTDIR, ELOOP,  EISDIR,    EACCES,      EPERM,  ENXIO,  ENAMETOOLONG,
-    EROFS,  ETXTBSY, EBUSY,  EAGAIN,    EMFILE,      ENFILE, ENOSPC, EDQUOT,
-    EFBIG,  EIO,     ENODEV, ENOMEDIUM, EMEDIUMTYPE, EINVAL, EBADF,  EOVERFLOW,
+    0,     ENOENT,  ENOTDIR,   ELOOP,       EISDIR, EACCES, EPERM,     ENXIO,  ENAMETOOLONG,
+    EROFS, ETXTBSY, EBUSY,     EAGAIN,      EMFILE, ENFILE, ENOSPC,    EDQUOT, EFBIG,
+    EIO,   ENODEV,  ENOMEDIUM, EMEDIUMTYPE, EINVAL, EBADF,  EOVERFLOW,
 };
 inline int hostErrorAt(std::uint8_t index) {
   return kHostErrors[index % (sizeof kHostErrors / sizeof kHostErrors[0])];

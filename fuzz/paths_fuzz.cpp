@@ -4,10 +4,12 @@
 // whose status the host refuses. A model of the rules written here says which error comes, or
 // which host file is opened; the text-file layer must agree.
 //
-// Input: u8 flags (bit 0: open for output), u8 working directory (an entry), u8 the entry whose
-// status fails (0: none), u8 host error, 8 bytes of drive mappings for A: to H:, u8 number of
-// entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS path.
+// Input: u8 flags (bit 0: open for output; bits 1 to 7: how far the host's directory listings
+// are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry), u8
+// the entry whose status fails (0: none), u8 host error, 8 bytes of drive mappings for A: to H:, u8
+// number of entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS path.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -291,7 +293,8 @@ Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTa
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   jxkvsx::fuzzing::InputReader input(data, size);
-  const bool output = (input.u8() & 1) != 0;
+  const std::uint8_t flags = input.u8();
+  const bool output = (flags & 1) != 0;
   const std::size_t workingEntry = input.u8();
   const std::size_t failingEntry = input.u8();
   const int hostError = jxkvsx::fuzzing::hostErrorAt(input.u8());
@@ -348,6 +351,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     workingDirectory = entries[workingEntry - 1];
   }
   files.setWorkingDirectory(workingDirectory);
+  // A host lists a directory in an order of its own: the lookup must not depend on it.
+  files.arrangeListing = [flags](std::vector<std::string>& names) {
+    if ((flags & 0x80) != 0) std::reverse(names.begin(), names.end());
+    if (!names.empty()) {
+      std::rotate(names.begin(),
+                  names.begin() + static_cast<std::ptrdiff_t>((flags >> 1) % names.size()),
+                  names.end());
+    }
+  };
   if (failingEntry >= 1 && failingEntry <= entries.size()) {
     host.failingStatus = entries[failingEntry - 1];
     host.hostError = hostError == 0 ? EIO : hostError;

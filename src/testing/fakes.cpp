@@ -237,6 +237,7 @@ int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::s
       names.push_back(name.substr(prefix.size()));
     }
   }
+  if (arrangeListing) arrangeListing(names);
   return 0;
 }
 
