@@ -1,6 +1,7 @@
 // A whole run over an arbitrary configuration and log, on the in-memory file system and display
 // only. Every run must end in exactly one of the allowed outcomes:
-//   - the not-enough-data screen, nothing written;
+//   - the not-enough-data screen, no file written, its lines left on the operator's screen
+//     (the fake keyboard's input has ended, so no key can dismiss them);
 //   - a complete report, the same as the report writer gives for the run's counts;
 //   - a report cut right after a "(" by a zero total (error 6 or 11 as the row's count says),
 //     a prefix of what the same counts give when no total is zero;
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -96,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const jxkvsx::TrapState& trap = summary.state.trap;
   if (summary.notEnoughData) {
-    check(!trap.entered && opensForOutput == 0 && display.startText.empty());
+    std::string lines;
+    for (std::string_view line : jxkvsx::kNotEnoughDataLines) lines += std::string(line) + "\n";
+    check(!trap.entered && opensForOutput == 0 && display.startText == lines);
     return 0;
   }
   if (!trap.entered) {

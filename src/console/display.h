@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "console/page.h"
@@ -27,11 +26,11 @@ class Display {
   virtual void startPageLineEnd(Colours colours, bool coloursSet) = 0;
   // The end of the console's use: the start page shown, the cursor shown, attributes reset.
   virtual void end() = 0;
-  // A message that the run shows on its page while it waits for a key. A display whose pages
-  // nobody sees (a batch run) writes it out, so that the operator learns why no report came.
-  virtual void showMessage(std::span<const std::string_view> lines) { (void)lines; }
+  // Whether anyone sees the run page. A display whose pages nobody sees (a batch run) has no
+  // screen to dismiss, so no key is waited for on it.
+  virtual bool runPageSeen() const { return true; }
   // Called while the run waits (the pause, the wait for a key): a display that can change
-  // under the run (a terminal window resized) catches up with it here.
+  // under the run (a terminal window resized, a continue after a stop) catches up with it here.
   virtual void refresh() {}
 };
 

@@ -1,25 +1,59 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
+#include "console/terminal_capabilities.h"
+#include "console/terminal_characters.h"
 #include "console/terminal_colours.h"
 
 namespace jxkvsx {
+
+// What a terminal gets: its sequences, and how the text's colours and characters are shown
+// with them.
+struct TerminalCodes {
+  TerminalCapabilities capabilities = builtInXtermCapabilities();
+  ColourMode colours = ColourMode::ansi16;
+  CharacterSet characters = CharacterSet::utf8;
+  friend bool operator==(const TerminalCodes&, const TerminalCodes&) = default;
+};
 
 // The display a run uses, decided from what main reads of its environment.
 struct DisplayChoice {
   // Standard output is a terminal: the terminal display; otherwise the headless one.
   bool terminal = false;
-  // The terminal has an alternate screen to hold the run page.
+  // The terminal can address its cursor, so it can show the run page: on its alternate screen
+  // when it has one, else on its one screen in turn with the start page.
   bool runPage = false;
-  ColourMode colours = ColourMode::ansi16;
   // The Linux console, whose bell pitch and length can be set.
   bool linuxConsole = false;
+  TerminalCodes codes;
   friend bool operator==(const DisplayChoice&, const DisplayChoice&) = default;
 };
 
-// Chooses the display from whether standard output is a terminal and the TERM and COLORTERM
-// variables (null when unset). A TERM unset, empty, "dumb" or "unknown" has no alternate screen;
-// any other is taken to have one. COLORTERM "truecolor" or "24bit", in any case, gives the 24-bit
-// colours.
-DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term, const char* colorterm);
+// Whether a locale's character set is UTF-8: `codeset` as nl_langinfo(CODESET) gives it for the
+// locale the environment names, or null when that locale is not installed on this host, in
+// which case its name (`localeName`, the first of LC_ALL, LC_CTYPE and LANG that is set and not
+// empty; null when none is) tells: one that ends in ".UTF-8" or ".utf8", in any case, is UTF-8.
+bool localeIsUtf8(const char* codeset, const char* localeName);
+
+// What a terminal of type `term` (TERM; null when unset) gets, given its terminfo entry (nullopt
+// when this host has none), COLORTERM (null when unset) and whether the locale is UTF-8:
+// - TERM unset, empty, "dumb" or "unknown", or an entry without cursor addressing: no control
+//   sequence at all (empty capabilities but for the bell, the entry's or BEL), no colours;
+// - a name without an entry: the built-in xterm-like sequences;
+// - otherwise the entry's.
+// Colours as colourModeFor(capabilities, COLORTERM) decides. Characters in UTF-8 when the
+// locale is UTF-8; otherwise through the line-drawing set where the terminal has one and can
+// address its cursor, else in ASCII.
+TerminalCodes chooseTerminalCodes(const char* term,
+                                  const std::optional<TerminalCapabilities>& entry,
+                                  const char* colorterm, bool utf8Locale);
+
+// Chooses the display from whether standard output is a terminal and the terminal's codes as
+// chooseTerminalCodes gives them. A run page where the codes can address the cursor.
+DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term,
+                            const std::optional<TerminalCapabilities>& entry, const char* colorterm,
+                            bool utf8Locale);
 
 }  // namespace jxkvsx

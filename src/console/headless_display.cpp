@@ -16,11 +16,4 @@ void HeadlessDisplay::startPageLineEnd(Colours, bool) {
 
 void HeadlessDisplay::end() {}
 
-void HeadlessDisplay::showMessage(std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) {
-    startPage_.write(line);
-    startPage_.write("\n");
-  }
-}
-
 }  // namespace jxkvsx

@@ -25,8 +25,8 @@ class HeadlessDisplay : public Display {
   void startPageLineEnd(Colours colours, bool coloursSet) override;
   // Writes nothing.
   void end() override;
-  // Writes each line and "\n".
-  void showMessage(std::span<const std::string_view> lines) override;
+  // False: nobody sees the run page.
+  bool runPageSeen() const override { return false; }
 
  private:
   ByteSink& startPage_;

@@ -152,15 +152,27 @@ void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
     console.writeText(line);
     console.endLine();
   }
-  console.announce(lines);
-  for (;;) {
-    if (!keyboard.pollKey().empty()) break;
+  bool keyPressed = false;
+  // A batch run has no screen for anyone to dismiss, and must never hang on one.
+  while (console.runPageSeen()) {
+    if (!keyboard.pollKey().empty()) {
+      keyPressed = true;
+      break;
+    }
     // With no key ever to come, waiting would never end.
     if (keyboard.inputEnded()) break;
     console.refreshDisplay();
     keyboard.waitForKey(kKeyWaitMilliseconds);
   }
   keyboard.endKeyWait();
+  if (keyPressed) return;
+  // Nobody dismissed the message: it goes to the operator's own screen, where it stays readable
+  // after the run, instead of leaving with the run page.
+  showStartPage(console);
+  for (std::string_view line : lines) {
+    console.writeText(line);
+    console.endLine();
+  }
 }
 
 }  // namespace jxkvsx

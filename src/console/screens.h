@@ -49,7 +49,9 @@ void drawAnalysisWindow(TextConsole& console);
 // Clears the run page in the colours in force.
 void clearRunPage(TextConsole& console);
 // Clears the page, writes the lines from row 1 and waits on `keyboard` (the console's own) for
-// any key, or the end of input.
+// any key, or the end of input; on a display whose run page nobody sees it does not wait. When
+// no key came, the start page is shown and the lines are written on it too, where they stay
+// after the run.
 void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
                         std::span<const std::string_view> lines);
 

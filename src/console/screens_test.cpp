@@ -331,6 +331,44 @@ TEST(Screens, MessageScreenStandsOnRowsOneToThreeOfABlackPage) {
   EXPECT_EQ(page.column, 1);
 }
 
+TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
+  struct Case {
+    const char* name;
+    bool seen;  // the run page is seen (a terminal) or not (a batch run)
+    std::deque<std::string> keys;
+    bool endsAfterKeys;
+    int polls;
+    bool onStartPage;
+  };
+  const Case cases[] = {
+      {"seen, a key", true, {"", "x"}, false, 2, false},
+      {"seen, the input ends", true, {""}, true, 1, true},
+      // Nobody could dismiss it: no key is waited for, even with one waiting.
+      {"unseen, a key waiting", false, {"x"}, false, 0, true},
+      {"unseen, no key ever", false, {}, false, 0, true},
+  };
+  const std::string_view lines[] = {"first line", "second"};
+  for (const Case& c : cases) {
+    class UnseenDisplay : public MemoryDisplay {
+     public:
+      bool runPageSeen() const override { return false; }
+    };
+    MemoryDisplay seenDisplay;
+    UnseenDisplay unseenDisplay;
+    MemoryDisplay& display = c.seen ? seenDisplay : unseenDisplay;
+    ScriptedKeyboard keyboard(c.keys, c.endsAfterKeys);
+    FakeClock clock;
+    TextConsole console(display, keyboard, clock);
+    showRunPage(console);
+    showMessageAndWait(console, keyboard, lines);
+    EXPECT_EQ(keyboard.polls, c.polls) << "case " << c.name;
+    EXPECT_EQ(keyboard.waitsEnded, 1) << "case " << c.name;
+    EXPECT_EQ(console.page(1).rowText(2).substr(0, 6), "second") << "case " << c.name;
+    EXPECT_EQ(console.shownPage(), c.onStartPage ? 0 : 1) << "case " << c.name;
+    EXPECT_EQ(display.startText, c.onStartPage ? "first line\nsecond\n" : "") << "case " << c.name;
+  }
+}
+
 TEST(Screens, RunPageAndStartPage) {
   Rig rig;
   EXPECT_EQ(rig.console.writtenPage(), 1);

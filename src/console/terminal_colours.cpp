@@ -42,4 +42,51 @@ std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgro
   return bytes;
 }
 
+ColourMode colourModeFor(const TerminalCapabilities& codes,
+                         std::optional<std::string_view> colorterm) {
+  const bool eightOrMore =
+      codes.joinedColours ||
+      (codes.colours >= 8 && codes.foreground.size() >= 8 && codes.background.size() >= 8);
+  if (!eightOrMore) return ColourMode::none;
+  if (colourModeFor(colorterm) == ColourMode::trueColour) return ColourMode::trueColour;
+  const bool sixteen =
+      codes.joinedColours ||
+      (codes.colours >= 16 && codes.foreground.size() >= 16 && codes.background.size() >= 16);
+  return sixteen ? ColourMode::ansi16 : ColourMode::eight;
+}
+
+std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
+                      const TerminalCapabilities& codes, bool bare) {
+  const auto form = [bare](const Sequence& sequence) -> const std::string& {
+    return bare ? sequence.bare : sequence.padded;
+  };
+  const int foreground = std::clamp(colours.foreground, 0, 15);
+  const int background =
+      std::clamp(colours.background, 0, backgrounds == Backgrounds::withBright ? 15 : 7);
+  switch (mode) {
+    case ColourMode::none:
+      return "";
+    case ColourMode::trueColour:
+      return colourSequence(colours, mode, backgrounds);
+    case ColourMode::ansi16: {
+      if (codes.joinedColours) return colourSequence(colours, mode, backgrounds);
+      if (codes.foreground.size() < 16 || codes.background.size() < 16) return "";
+      const auto index = [](int colour) {
+        return std::size_t{colour < 8 ? 0U : 8U} + static_cast<std::size_t>(kAnsiColour[colour]);
+      };
+      return form(codes.foreground[index(foreground)]) + form(codes.background[index(background)]);
+    }
+    case ColourMode::eight: {
+      if (codes.foreground.size() < 8 || codes.background.size() < 8) return "";
+      // Bold can only be ended by sgr0, so every rendition starts from it.
+      std::string bytes = form(codes.resetAttributes);
+      if (foreground >= 8) bytes += form(codes.bold);
+      bytes += form(codes.foreground[static_cast<std::size_t>(kAnsiColour[foreground])]);
+      bytes += form(codes.background[static_cast<std::size_t>(kAnsiColour[background])]);
+      return bytes;
+    }
+  }
+  return "";
+}
+
 }  // namespace jxkvsx

@@ -1,7 +1,7 @@
 #pragma once
 
 // The text colours on a terminal, shared by the run's terminal display and the display-file
-// viewer: how the terminal can show them, read from COLORTERM, and the select-graphic-rendition
+// viewer: how the terminal can show them, read from COLORTERM and its capabilities, and the
 // bytes that set them.
 
 #include <optional>
@@ -9,12 +9,22 @@
 #include <string_view>
 
 #include "console/page.h"
+#include "console/terminal_capabilities.h"
 
 namespace jxkvsx {
 
-// How the text colours are written on a terminal: as its 16 ANSI colours, or as the PC's own
-// colours in 24-bit form.
-enum class ColourMode { ansi16, trueColour };
+// How the text colours are written on a terminal.
+enum class ColourMode {
+  // Not at all: a terminal without colours gets no colour codes.
+  none,
+  // Its 8 colours: a bright foreground as bold in its base colour, a bright background as its
+  // base colour.
+  eight,
+  // Its 16 ANSI colours.
+  ansi16,
+  // The PC's own colours in 24-bit form.
+  trueColour,
+};
 
 // The terminal's colours from the COLORTERM environment variable (absent: nullopt): the exact
 // palette when it says "truecolor" or "24bit" (in any case), else the 16 ANSI colours.
@@ -28,13 +38,25 @@ enum class Backgrounds {
   withBright,
 };
 
-// Resets every attribute to the terminal's own.
-inline constexpr std::string_view kResetAttributes = "\x1b[0m";
-
 // The select-graphic-rendition sequence for a text colour pair: the 16 colours as ANSI colours
 // (30-37 and 90-97 for the foreground, 40-47 and, for bright backgrounds, 100-107 for the
-// background), or as the PC's own colours in 24-bit form. A foreground above 15 shows as 15. No
-// other attribute is touched.
+// background), or as the PC's own colours in 24-bit form (trueColour; any other mode gives the
+// ANSI colours). A foreground above 15 shows as 15. No other attribute is touched.
 std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgrounds);
+
+// The colour mode for a terminal with `codes` and the COLORTERM variable: none without at least 8
+// colours set by setaf and setab (or built in); otherwise the 24-bit colours when COLORTERM says
+// so (as colourModeFor reads it), else ansi16 from 16 colours up and eight below.
+ColourMode colourModeFor(const TerminalCapabilities& codes,
+                         std::optional<std::string_view> colorterm);
+
+// The bytes that set `colours` on a terminal with `codes`, whatever was set before: none gives
+// "", eight gives sgr0, bold for a foreground of 8 to 15, then setaf and setab of the base
+// colours; ansi16 gives setaf and setab (colourSequence for joined colours); trueColour gives
+// colourSequence. A foreground above 15 shows as 15, a background as `backgrounds` says.
+// `bare` takes the sequences without their padding. Codes without the colours that the mode needs
+// give "".
+std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
+                      const TerminalCapabilities& codes, bool bare = false);
 
 }  // namespace jxkvsx

@@ -2,45 +2,44 @@
 
 #include <algorithm>
 
-#include "console/code_page_437.h"
+#include "console/terminal_characters.h"
 
 namespace jxkvsx {
 namespace {
 
-constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
-constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kClearScreen = "\x1b[2J";
-// CAN first: a signal may strike in the middle of a sequence, which CAN cancels.
-constexpr std::string_view kRestoreFromRunPage = "\x18\x1b[0m\x1b[?1049l\x1b[?25h";
-constexpr std::string_view kRestoreFromStartPage = "\x18\x1b[0m\x1b[?25h";
-constexpr std::string_view kResumeOnRunPage = "\x1b[?1049h\x1b[?25l";
-constexpr std::string_view kResumeOnStartPage = "\x1b[?25l";
+// CAN first in what a signal handler writes: a signal may strike in the middle of a sequence,
+// which CAN cancels.
+constexpr std::string_view kCancel = "\x18";
 
-std::string cursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
-// Cells written left to right, with the rendition changed only where it differs.
+// Cells written left to right, with the cursor moved and the rendition changed only where
+// needed. finish() must end the writing.
 class CellWriter {
  public:
-  CellWriter(std::string& bytes, ColourMode mode) : bytes_(bytes), mode_(mode) {}
+  CellWriter(std::string& bytes, const TerminalCodes& codes)
+      : bytes_(bytes), codes_(codes), characters_(bytes, codes.characters, codes.capabilities) {}
   void put(int row, int column, const Cell& cell) {
-    if (row != row_ || column != column_) bytes_ += cursorTo(row, column);
+    const TerminalCapabilities& capabilities = codes_.capabilities;
+    if (row != row_ || column != column_) {
+      characters_.leaveLineDrawing();
+      bytes_ += capabilities.cursorTo[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
+    }
     if (!coloursKnown_ || !(colours_ == cell.colours)) {
-      bytes_ += colourSequence(cell.colours, mode_, Backgrounds::darkOnly);
+      // A reset within the rendition may leave the line-drawing set on some terminals.
+      characters_.leaveLineDrawing();
+      bytes_ += rendition(cell.colours, codes_.colours, Backgrounds::darkOnly, capabilities);
       colours_ = cell.colours;
       coloursKnown_ = true;
     }
-    bytes_ += kCodePage437Utf8[cell.character];
+    characters_.put(cell.character);
     row_ = row;
     column_ = column + 1;
   }
+  void finish() { characters_.leaveLineDrawing(); }
 
  private:
   std::string& bytes_;
-  ColourMode mode_;
+  const TerminalCodes& codes_;
+  CharacterWriter characters_;
   bool coloursKnown_ = false;
   Colours colours_;
   int row_ = 0;
@@ -49,22 +48,23 @@ class CellWriter {
 
 }  // namespace
 
-std::string renderPage(const Page& page, ColourMode mode, int rows, int columns) {
-  std::string bytes(kResetAttributes);
-  bytes += kClearScreen;
-  CellWriter writer(bytes, mode);
+std::string renderPage(const Page& page, const TerminalCodes& codes, int rows, int columns) {
+  std::string bytes(codes.capabilities.resetAttributes.padded);
+  bytes += codes.capabilities.clearScreen.padded;
+  CellWriter writer(bytes, codes);
   const int lastRow = std::min(rows, kRows);
   const int lastColumn = std::min(columns, kColumns);
   for (int r = 1; r <= lastRow; ++r) {
     for (int c = 1; c <= lastColumn; ++c) writer.put(r, c, page.cellAt(r, c));
   }
+  writer.finish();
   return bytes;
 }
 
-std::string renderChanges(const Page& before, const Page& after, ColourMode mode, int rows,
-                          int columns) {
+std::string renderChanges(const Page& before, const Page& after, const TerminalCodes& codes,
+                          int rows, int columns) {
   std::string bytes;
-  CellWriter writer(bytes, mode);
+  CellWriter writer(bytes, codes);
   const int lastRow = std::min(rows, kRows);
   const int lastColumn = std::min(columns, kColumns);
   for (int r = 1; r <= lastRow; ++r) {
@@ -72,6 +72,7 @@ std::string renderChanges(const Page& before, const Page& after, ColourMode mode
       if (!(before.cellAt(r, c) == after.cellAt(r, c))) writer.put(r, c, after.cellAt(r, c));
     }
   }
+  writer.finish();
   return bytes;
 }
 
@@ -86,28 +87,36 @@ TerminalDisplay::~TerminalDisplay() {
 void TerminalDisplay::showPage(int page, const Page& contents) {
   const StopsHeld held(guard_);
   if (!choice_.runPage) return;
+  const TerminalCapabilities& codes = capabilities();
   // The display may be told of a resize only now; the new size serves the drawing below.
   window_.takeResize();
   size_ = window_.size();
   std::string bytes;
   if (page == 1 && !onRunPage_) {
-    bytes += kEnterAlternateScreen;
-    bytes += kHideCursor;
-    bytes += renderPage(contents, choice_.colours, size_.rows, size_.columns);
+    bytes += codes.enterAlternateScreen.padded;
+    if (usesLineDrawing()) bytes += codes.enableLineDrawing.padded;
+    bytes += codes.hideCursor.padded;
+    bytes += renderPage(contents, choice_.codes, size_.rows, size_.columns);
     drawn_ = contents;
     onRunPage_ = true;
     changedTerminal_ = true;
-    setRestore(kRestoreFromRunPage, kResumeOnRunPage);
+    setRestore(restoreFromRunPage(), resumeOnRunPage());
   } else if (page == 0 && onRunPage_) {
-    // Leaving restores the normal screen's cursor and rendition as saved when entering; some
-    // terminals restore its visibility too, so it is hidden again until the end.
-    bytes += kLeaveAlternateScreen;
-    bytes += kHideCursor;
+    if (codes.hasAlternateScreen()) {
+      // Leaving restores the normal screen's cursor and rendition as saved when entering; some
+      // terminals restore its visibility too, so it is hidden again until the end.
+      bytes += codes.leaveAlternateScreen.padded;
+      bytes += codes.hideCursor.padded;
+    } else {
+      // The one screen held the run page: what the start page gets next starts on it cleared.
+      bytes += codes.resetAttributes.padded;
+      bytes += codes.clearScreen.padded;
+    }
     onRunPage_ = false;
     startPageRendition_.reset();
-    // Only once the terminal has left the alternate screen may a signal's restore skip leaving.
+    // Only once the terminal has left the run page may a signal's restore skip leaving it.
     write(bytes);
-    setRestore(kRestoreFromStartPage, kResumeOnStartPage);
+    setRestore(restoreFromStartPage(), resumeOnStartPage());
     return;
   }
   write(bytes);
@@ -118,9 +127,9 @@ void TerminalDisplay::runPageChanged(const Page& contents) {
   if (!onRunPage_) return;
   if (window_.takeResize()) {
     size_ = window_.size();
-    write(renderPage(contents, choice_.colours, size_.rows, size_.columns));
+    write(renderPage(contents, choice_.codes, size_.rows, size_.columns));
   } else {
-    write(renderChanges(drawn_, contents, choice_.colours, size_.rows, size_.columns));
+    write(renderChanges(drawn_, contents, choice_.codes, size_.rows, size_.columns));
   }
   drawn_ = contents;
 }
@@ -131,16 +140,19 @@ void TerminalDisplay::refresh() {
 }
 
 void TerminalDisplay::redrawOnResize() {
+  // A continue after a stop is noted as a resize too: the screen may show anything by then.
   if (!window_.takeResize()) return;
   size_ = window_.size();
-  write(renderPage(drawn_, choice_.colours, size_.rows, size_.columns));
+  write(renderPage(drawn_, choice_.codes, size_.rows, size_.columns));
 }
 
 void TerminalDisplay::startPageText(std::string_view text, Colours colours, bool coloursSet) {
   const StopsHeld held(guard_);
   std::string bytes;
   startPageColours(bytes, colours, coloursSet);
-  bytes += codePage437ToUtf8(text);
+  CharacterWriter characters(bytes, choice_.codes.characters, capabilities());
+  characters.put(text);
+  characters.leaveLineDrawing();
   write(bytes);
 }
 
@@ -155,29 +167,74 @@ void TerminalDisplay::startPageLineEnd(Colours colours, bool coloursSet) {
 
 void TerminalDisplay::startPageColours(std::string& bytes, Colours colours, bool coloursSet) {
   if (!choice_.runPage) return;
-  std::string rendition(kResetAttributes);
-  if (coloursSet) rendition += colourSequence(colours, choice_.colours, Backgrounds::darkOnly);
+  const TerminalCapabilities& codes = capabilities();
+  std::string rendition(codes.resetAttributes.padded);
+  std::string bareRendition(codes.resetAttributes.bare);
+  if (coloursSet) {
+    const ColourMode mode = choice_.codes.colours;
+    rendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, codes);
+    bareRendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, codes, true);
+  }
   if (startPageRendition_ == rendition) return;
   bytes += rendition;
   startPageRendition_ = rendition;
   changedTerminal_ = true;
   // Continuing after a stop, the terminal gets the colours back with the hidden cursor.
-  setRestore(kRestoreFromStartPage, std::string(kResumeOnStartPage) + rendition);
+  setRestore(restoreFromStartPage(), resumeOnStartPage() + bareRendition);
 }
 
 void TerminalDisplay::end() {
   const StopsHeld held(guard_);
   ended_ = true;
   if (!choice_.runPage) return;
+  const TerminalCapabilities& codes = capabilities();
   std::string bytes;
-  if (onRunPage_) bytes += kLeaveAlternateScreen;
+  if (onRunPage_ && codes.hasAlternateScreen()) {
+    bytes += codes.leaveAlternateScreen.padded;
+  } else if (onRunPage_) {
+    bytes += codes.resetAttributes.padded;
+    bytes += codes.clearScreen.padded;
+  }
   onRunPage_ = false;
   if (changedTerminal_) {
-    bytes += kResetAttributes;
-    bytes += kShowCursor;
+    bytes += codes.resetAttributes.padded;
+    bytes += codes.showCursor.padded;
   }
   write(bytes);
   setRestore("", "");
+}
+
+std::string TerminalDisplay::restoreFromRunPage() const {
+  const TerminalCapabilities& codes = capabilities();
+  std::string bytes(kCancel);
+  if (usesLineDrawing()) bytes += codes.leaveLineDrawing.bare;
+  bytes += codes.resetAttributes.bare;
+  // Without an alternate screen the run page is wiped, so that the shell's prompt that follows
+  // does not land inside its window.
+  bytes += codes.hasAlternateScreen() ? codes.leaveAlternateScreen.bare : codes.clearScreen.bare;
+  bytes += codes.showCursor.bare;
+  return bytes;
+}
+
+std::string TerminalDisplay::restoreFromStartPage() const {
+  const TerminalCapabilities& codes = capabilities();
+  std::string bytes(kCancel);
+  if (usesLineDrawing()) bytes += codes.leaveLineDrawing.bare;
+  bytes += codes.resetAttributes.bare;
+  bytes += codes.showCursor.bare;
+  return bytes;
+}
+
+std::string TerminalDisplay::resumeOnRunPage() const {
+  const TerminalCapabilities& codes = capabilities();
+  std::string bytes(codes.enterAlternateScreen.bare);
+  if (usesLineDrawing()) bytes += codes.enableLineDrawing.bare;
+  bytes += codes.hideCursor.bare;
+  return bytes;
+}
+
+std::string TerminalDisplay::resumeOnStartPage() const {
+  return capabilities().hideCursor.bare;
 }
 
 void TerminalDisplay::write(const std::string& bytes) {

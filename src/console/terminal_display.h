@@ -29,19 +29,23 @@ class TerminalWindow {
   virtual bool takeResize() = 0;
 };
 
-// Draws a whole page from the top-left corner of a terminal of `rows` x `columns`: the screen
-// cleared in the terminal's default colours, then every cell that fits, in its colours, code
-// page 437 shown as UTF-8. Leaves the cursor position and colours undefined.
-std::string renderPage(const Page& page, ColourMode mode, int rows, int columns);
+// Draws a whole page from the top-left corner of a terminal of `rows` x `columns` with `codes`:
+// the screen cleared in the terminal's default colours, then every cell that fits, in its colours
+// and characters as the codes show them. Leaves the cursor position and colours undefined, and
+// the terminal outside its line-drawing set.
+std::string renderPage(const Page& page, const TerminalCodes& codes, int rows, int columns);
 
 // Draws only the cells that differ between `before` (what the terminal shows) and `after`.
-std::string renderChanges(const Page& before, const Page& after, ColourMode mode, int rows,
-                          int columns);
+std::string renderChanges(const Page& before, const Page& after, const TerminalCodes& codes,
+                          int rows, int columns);
 
-// The display on a terminal. Page 1 is the terminal's alternate screen, drawn from the page
-// model; page 0 is its normal screen, which is written through at the terminal's own cursor (a
-// line end is CR LF, and wraps and scrolls are the terminal's). The cursor is hidden while page
-// 1 is shown and shown again at the end, when every attribute is reset. A display chosen
+// The display on a terminal, in the sequences of the choice's codes. Page 1 is the terminal's
+// alternate screen, drawn from the page model; page 0 is its normal screen, which is written
+// through at the terminal's own cursor (a line end is CR LF, and wraps and scrolls are the
+// terminal's). On a terminal without an alternate screen, page 1 is drawn on its one screen,
+// and leaving it clears that screen in the terminal's default colours with the cursor at the
+// top left, so that what page 0 gets next starts on a clean screen. The cursor is hidden while
+// the run lasts and shown again at the end, when every attribute is reset. A display chosen
 // without a run page writes no control sequence at all, only text and CR LF. The sink, the
 // window and the guard are borrowed and must outlive the display; the guard is told after each
 // change what would give the terminal back.
@@ -56,22 +60,31 @@ class TerminalDisplay : public Display {
 
   bool hasRunPage() const override { return choice_.runPage; }
   // Page 1: enters the alternate screen, hides the cursor and draws the page. Page 0: leaves the
-  // alternate screen, so that the normal screen and its cursor come back as they were.
+  // alternate screen, so that the normal screen and its cursor come back as they were (without
+  // one: clears the screen).
   void showPage(int page, const Page& contents) override;
   // Draws the cells that changed (all of them after a resize).
   void runPageChanged(const Page& contents) override;
-  // The text in UTF-8, after the colours: the terminal's defaults when never set.
+  // The text in the codes' characters, after the colours: the terminal's defaults when never
+  // set.
   void startPageText(std::string_view text, Colours colours, bool coloursSet) override;
   // CR LF.
   void startPageLineEnd(Colours colours, bool coloursSet) override;
-  // Leaves the alternate screen if still on it, resets the attributes, shows the cursor.
+  // Leaves the run page if still on it, resets the attributes, shows the cursor.
   void end() override;
-  // A resize redraws the shown run page at the new size.
+  // A resize, or a continue after a stop, redraws the shown run page whole.
   void refresh() override;
 
  private:
   void write(const std::string& bytes);
   void setRestore(std::string_view restore, std::string_view resume);
+  const TerminalCapabilities& capabilities() const { return choice_.codes.capabilities; }
+  bool usesLineDrawing() const { return choice_.codes.characters == CharacterSet::lineDrawing; }
+  // What a signal handler writes to give the terminal back, or to take it again after a stop.
+  std::string restoreFromRunPage() const;
+  std::string restoreFromStartPage() const;
+  std::string resumeOnRunPage() const;
+  std::string resumeOnStartPage() const;
   void startPageColours(std::string& bytes, Colours colours, bool coloursSet);
   // Draws the run page whole again when the window changed size.
   void redrawOnResize();

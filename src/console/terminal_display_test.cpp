@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "analysis/progress_gauge.h"
 #include "console/code_page_437.h"
 #include "console/screens.h"
 #include "console/text_console.h"
@@ -54,6 +56,20 @@ class RecordingGuard : public TerminalGuard {
 // What the operator's shell left on the normal screen: two rows and the cursor after a prompt.
 constexpr std::string_view kShellScreen = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ ";
 
+// The built-in xterm-like codes in UTF-8, with the colours in `mode`.
+TerminalCodes xtermCodes(ColourMode mode = ColourMode::ansi16) {
+  return TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8};
+}
+
+// A choice of the terminal display on an xterm-like terminal with a run page, or without one.
+DisplayChoice xtermChoice(bool runPage = true) {
+  DisplayChoice choice;
+  choice.terminal = true;
+  choice.runPage = runPage;
+  choice.codes = xtermCodes();
+  return choice;
+}
+
 // A page of all 256 characters, in every pair of colours in turn.
 Page everyCharacterPage() {
   Page page;
@@ -69,7 +85,7 @@ TEST(RenderPage, EveryCharacterInEveryColourPairShowsOnTheTerminal) {
   const Page page = everyCharacterPage();
   for (ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(page, mode, kRows, kColumns));
+    terminal.feed(renderPage(page, xtermCodes(mode), kRows, kColumns));
     EXPECT_EQ(terminal.differencesFrom(page), "")
         << "mode " << (mode == ColourMode::ansi16 ? "ansi16" : "trueColour");
   }
@@ -89,7 +105,7 @@ TEST(RenderPage, CodePage437BecomesItsUnicodeCharacters) {
     page.cellAt(1, static_cast<int>(i) + 1).character = cases[i].byte;
   }
   EmulatedTerminal terminal;
-  terminal.feed(renderPage(page, ColourMode::ansi16, kRows, kColumns));
+  terminal.feed(renderPage(page, xtermCodes(), kRows, kColumns));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const char32_t code = terminal.cellCode(1, static_cast<int>(i) + 1);
     EXPECT_EQ(code == 0 ? U' ' : code, cases[i].shown) << "case byte " << int{cases[i].byte};
@@ -107,7 +123,7 @@ TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
   for (const Case& c : cases) {
     EmulatedTerminal terminal(c.rows, c.columns);
     terminal.feed("old text everywhere");
-    terminal.feed(renderPage(page, ColourMode::ansi16, c.rows, c.columns));
+    terminal.feed(renderPage(page, xtermCodes(), c.rows, c.columns));
     EXPECT_EQ(terminal.differencesFrom(page), "") << "case " << c.name;
     // Nothing wrapped into or scrolled the rows below, nor the columns right of the page.
     if (c.rows > kRows) {
@@ -133,25 +149,25 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
   };
   for (const Case& c : cases) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(c.before, ColourMode::ansi16, kRows, kColumns));
-    const std::string changes =
-        renderChanges(c.before, c.after, ColourMode::ansi16, kRows, kColumns);
+    terminal.feed(renderPage(c.before, xtermCodes(), kRows, kColumns));
+    const std::string changes = renderChanges(c.before, c.after, xtermCodes(), kRows, kColumns);
     terminal.feed(changes);
     EXPECT_EQ(terminal.differencesFrom(c.after), "") << "case " << c.name;
   }
   // One step of the gauge is one cell: its place, its colours and its character.
   EXPECT_EQ(renderChanges(testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12),
-                          ColourMode::ansi16, kRows, kColumns),
+                          xtermCodes(), kRows, kColumns),
             "\x1b[10;16H\x1b[95;40m\xE2\x96\x93");
-  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), ColourMode::ansi16,
-                          kRows, kColumns),
+  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), xtermCodes(), kRows,
+                          kColumns),
             "");
 }
 
 // The display as the console drives it, its bytes fed to an emulated terminal.
 struct DisplayOnTerminal {
-  explicit DisplayOnTerminal(DisplayChoice choice = {true, true, ColourMode::ansi16, false})
-      : display(sink, window, choice, &guard) {
+  explicit DisplayOnTerminal(const DisplayChoice& choice = xtermChoice(),
+                             testing::EmulatorKind kind = {})
+      : display(sink, window, choice, &guard), terminal(kRows, kColumns, kind) {
     terminal.feed(kShellScreen);
   }
   void show() {
@@ -168,6 +184,7 @@ struct DisplayOnTerminal {
   TextConsole console{display, keyboard, clock};
   EmulatedTerminal terminal;
   std::string written;
+  ProgressGauge gauge;
 };
 
 TEST(TerminalDisplay, RunPageIsTheAlternateScreenAndTheNormalScreenComesBack) {
@@ -342,7 +359,7 @@ TEST(TerminalDisplay, AStopAndAContinueTakeTheTerminalAgain) {
 }
 
 TEST(TerminalDisplay, WithoutARunPageOnlyTextAndLineEnds) {
-  DisplayOnTerminal t(DisplayChoice{true, false, ColourMode::ansi16, false});
+  DisplayOnTerminal t(xtermChoice(false));
   TextConsole& console = t.console;
   EXPECT_FALSE(t.display.hasRunPage());
   try {
@@ -366,13 +383,156 @@ TEST(TerminalDisplay, DestroyedBeforeTheEndGivesTheTerminalBack) {
   terminal.feed(kShellScreen);
   const std::string shellScreen = terminal.screenText();
   {
-    TerminalDisplay display(sink, window, DisplayChoice{true, true, ColourMode::ansi16, false});
+    TerminalDisplay display(sink, window, xtermChoice());
     display.showPage(1, testing::welcomeRunPage());
   }
   terminal.feed(sink.text);
   EXPECT_FALSE(terminal.alternateScreen());
   EXPECT_TRUE(terminal.cursorVisible());
   EXPECT_EQ(terminal.screenText(), shellScreen);
+}
+
+// The xterm-like choice on a terminal like the Linux console: no alternate screen.
+DisplayChoice withoutAlternateScreen() {
+  DisplayChoice choice = xtermChoice();
+  choice.codes.capabilities.enterAlternateScreen = {};
+  choice.codes.capabilities.leaveAlternateScreen = {};
+  return choice;
+}
+
+TEST(TerminalDisplay, WithoutAnAlternateScreenTheStartPageStartsOnACleanScreen) {
+  DisplayOnTerminal t(withoutAlternateScreen(), testing::EmulatorKind{true, false});
+  TextConsole& console = t.console;
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  t.show();
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "") << "the run page on the one screen";
+  EXPECT_FALSE(t.terminal.cursorVisible());
+
+  showStartPage(console);
+  console.writeText("A file(s) specified in JXKVSX.CFG does not exist... aborting...");
+  console.endLine();
+  console.endConsole();
+  t.show();
+  EXPECT_FALSE(t.terminal.everAlternateScreen());
+  EXPECT_EQ(
+      t.terminal.screenText(),
+      "A file(s) specified in JXKVSX.CFG does not exist... aborting...\n" + std::string(24, '\n'));
+  // In the colours in force, yellow on blue, on a screen cleared in the terminal's own.
+  EXPECT_EQ(t.terminal.foreground(1, 1), 14);
+  EXPECT_EQ(t.terminal.background(1, 1), 1);
+  EXPECT_EQ(t.terminal.background(2, 1), kDefaultColour);
+  EXPECT_EQ(t.terminal.cursorRow(), 2);
+  EXPECT_EQ(t.terminal.cursorColumn(), 1);
+  EXPECT_TRUE(t.terminal.cursorVisible());
+}
+
+TEST(TerminalDisplay, WithoutAnAlternateScreenAStopWipesTheRunPageAndAContinueRedrawsIt) {
+  DisplayOnTerminal t(withoutAlternateScreen(), testing::EmulatorKind{true, false});
+  TextConsole& console = t.console;
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  t.show();
+  // A signal may strike in the middle of a sequence.
+  t.terminal.feed("\x1b[38;2;1");
+  t.terminal.feed(t.guard.screen);
+  EXPECT_EQ(t.terminal.screenText(), std::string(25, '\n'));
+  EXPECT_TRUE(t.terminal.cursorVisible());
+  t.terminal.feed("$ fg\r\n");
+  // Continued: the handler takes the terminal again and notes the window as changed.
+  t.terminal.feed(t.guard.resume);
+  t.window.resize(TerminalSize{});
+  console.refreshDisplay();
+  t.show();
+  EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "");
+  EXPECT_FALSE(t.terminal.cursorVisible());
+}
+
+// A terminal like screen's entry outside a UTF-8 locale: 8 colours, the line-drawing set as G1
+// shifted in and out.
+DisplayChoice eightColoursAndLineDrawing() {
+  DisplayChoice choice = xtermChoice();
+  TerminalCapabilities& codes = choice.codes.capabilities;
+  codes.joinedColours = false;
+  codes.colours = 8;
+  for (int colour = 0; colour < 8; ++colour) {
+    codes.foreground.push_back(unpadded("\x1b[3" + std::to_string(colour) + "m"));
+    codes.background.push_back(unpadded("\x1b[4" + std::to_string(colour) + "m"));
+  }
+  codes.resetAttributes = unpadded("\x1b[m\x0f");
+  codes.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  codes.enterLineDrawing = unpadded("\x0e");
+  codes.leaveLineDrawing = unpadded("\x0f");
+  codes.enableLineDrawing = unpadded("\x1b(B\x1b)0");
+  choice.codes.colours = ColourMode::eight;
+  choice.codes.characters = CharacterSet::lineDrawing;
+  return choice;
+}
+
+TEST(TerminalDisplay, EightColoursAndTheLineDrawingSetOutsideUtf8) {
+  DisplayOnTerminal t(eightColoursAndLineDrawing(), testing::EmulatorKind{false, true});
+  TextConsole& console = t.console;
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  prepareGauge(console, t.gauge, 50);
+  for (std::int16_t line = 1; line <= 50; ++line) advanceGauge(console, t.gauge, line);
+  t.show();
+  struct Expected {
+    int row;
+    int column;
+    char32_t shown;
+    int foreground;
+    int background;
+    bool bold;
+  };
+  const Expected cells[] = {
+      {4, 9, U'\u250C', 7, 1, false},    // the frame, light grey on blue
+      {4, 10, U'\u2500', 7, 1, false},   //
+      {14, 70, U'\u2518', 7, 1, false},  //
+      {5, 70, U'\u2502', 7, 1, false},   //
+      {6, 28, U'J', 7, 1, true},         // the title, white: bold light grey
+      {8, 36, U'P', 6, 1, true},         // "Progress", yellow: bold brown
+      {10, 15, U'\u2592', 5, 0, true},   // a gauge step, light magenta
+      {10, 64, U'\u2592', 5, 0, true},   // the 50th step
+      {12, 15, U'0', 7, 1, false},       // a lit label
+  };
+  for (const Expected& cell : cells) {
+    const std::string where =
+        "row " + std::to_string(cell.row) + " column " + std::to_string(cell.column);
+    EXPECT_EQ(t.terminal.cellCode(cell.row, cell.column), cell.shown) << where;
+    EXPECT_EQ(t.terminal.foreground(cell.row, cell.column), cell.foreground) << where;
+    EXPECT_EQ(t.terminal.background(cell.row, cell.column), cell.background) << where;
+    EXPECT_EQ(t.terminal.bold(cell.row, cell.column), cell.bold) << where;
+  }
+  // What a signal writes leaves the set too.
+  EXPECT_EQ(t.guard.screen.rfind("\x18\x0f", 0), 0u);
+  showStartPage(console);
+  console.writeText("q x");
+  console.endConsole();
+  t.show();
+  EXPECT_EQ(t.terminal.rowText(3), "bbs$ q x") << "the line-drawing set left";
+  EXPECT_EQ(std::count_if(t.written.begin(), t.written.end(),
+                          [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }),
+            0);
+}
+
+TEST(TerminalDisplay, WithoutColoursTheLayoutStaysAndNoColourIsSent) {
+  DisplayChoice choice = xtermChoice();
+  choice.codes.colours = ColourMode::none;
+  DisplayOnTerminal t(choice);
+  TextConsole& console = t.console;
+  showRunPage(console);
+  drawAnalysisWindow(console);
+  t.show();
+  const Page& page = console.page(1);
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      ASSERT_EQ(t.terminal.cellText(r, c), kCodePage437Utf8[page.cellAt(r, c).character])
+          << "row " << r << " column " << c;
+      ASSERT_EQ(t.terminal.foreground(r, c), kDefaultColour) << "row " << r << " column " << c;
+      ASSERT_EQ(t.terminal.background(r, c), kDefaultColour) << "row " << r << " column " << c;
+    }
+  }
 }
 
 }  // namespace

@@ -12,16 +12,34 @@
 namespace jxkvsx {
 namespace {
 
-// Ctrl-\ (SIGQUIT) is a key of the same keyboard as Ctrl-C, and ends the run as well.
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program, apart from the faults below and from
+// SIGPIPE and SIGXFSZ, which main ignores on purpose; the realtime signals join them. SIGQUIT
+// (Ctrl-\) is a key of the same keyboard as Ctrl-C, and ends the run as well.
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The signals that the instruction just run raises (or abort): never held back, since a fault
+// that is blocked ends the program at once without its handler.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
 // in the program: the bytes and the terminal mode that give the terminal back, and the note of
-// a resize. The restore parts are written only by SignalGuard with the ending signals blocked
-// and read only by their handler, so the handler never sees them half-written; the resize note
+// a resize. The restore parts are written only by SignalGuard with the ending signals blocked and
+// read only by their handlers, so a handler never sees them half-written (a fault is not
+// blocked, but strikes in the program's own code, never while a part is copied); the resize note
 // is a lock-free atomic shared by its handler and PosixTerminalWindow.
 struct RestorePart {
-  char bytes[64];
+  char bytes[256];
   std::size_t length;
 };
 
@@ -41,6 +59,7 @@ sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int number : kEndingSignals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
   return set;
 }
 
@@ -77,14 +96,19 @@ void writePart(const RestorePart& part) {
   }
 }
 
-extern "C" void endOnSignal(int number) {
+void giveTerminalBack() {
   writePart(handlerState.screen);
   writePart(handlerState.bell);
   if (handlerState.keyboardFd >= 0) {
     tcsetattr(handlerState.keyboardFd, TCSANOW, &handlerState.keyboardMode);
     tcflush(handlerState.keyboardFd, TCIFLUSH);
   }
-  // Blocked while this handler runs, the signal raised again acts when it returns.
+}
+
+extern "C" void endOnSignal(int number) {
+  giveTerminalBack();
+  // Blocked while this handler runs, the signal raised again acts when it returns, with its
+  // default action; for a fault that comes before its instruction could run again.
   signal(number, SIG_DFL);
   raise(number);
 }
@@ -137,6 +161,14 @@ extern "C" void noteResize(int) {
   windowResized.store(true);
 }
 
+// Installs `action` for `number` unless whoever started the program (nohup, a background job)
+// had it ignored: then it stays ignored.
+void handleUnlessIgnored(int number, const struct sigaction& action) {
+  struct sigaction previous {};
+  sigaction(number, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+}
+
 }  // namespace
 
 void installSignalHandlers() {
@@ -145,13 +177,9 @@ void installSignalHandlers() {
   ending.sa_mask = endingSignals();
   // A stop in the middle of giving the terminal back would take it again on continuing.
   sigaddset(&ending.sa_mask, SIGTSTP);
-  for (int number : kEndingSignals) {
-    struct sigaction previous {};
-    sigaction(number, nullptr, &previous);
-    // A signal ignored by whoever started the program (nohup, a background job) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    sigaction(number, &ending, nullptr);
-  }
+  for (int number : kEndingSignals) handleUnlessIgnored(number, ending);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) handleUnlessIgnored(number, ending);
+  for (int number : kFaultSignals) handleUnlessIgnored(number, ending);
   struct sigaction previous {};
   sigaction(SIGTSTP, nullptr, &previous);
   if (previous.sa_handler != SIG_IGN) handleStops(SIGTSTP);

@@ -13,12 +13,15 @@
 
 namespace jxkvsx {
 
-// Installs the program's signal handlers; main calls it once. SIGINT, SIGQUIT, SIGTERM and SIGHUP
-// give the terminal back, as the guard below was last told, and then end the program as the signal
-// would have (its default action, so the status is 128 + its number); one that the program was
-// started with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal back, stops the
-// program, and takes the terminal again when it continues. SIGWINCH is noted for the terminal
-// window.
+// Installs the program's signal handlers; main calls it once. Every signal whose default action
+// ends the program and that can be caught (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the
+// realtime signals and the rest), but SIGPIPE and SIGXFSZ, gives the terminal back, as the guard
+// below was last told, and then ends the program as the signal would have (its default action,
+// so the status is 128 + its number). The faults SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGTRAP and SIGSYS do the same, but are never held back. A signal that the program was started
+// with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal back, stops the program, and
+// takes the terminal again when it continues. SIGWINCH is noted for the terminal window, and so
+// is a continue after a stop.
 void installSignalHandlers();
 
 // The guard whose word the handlers act on. Each part is copied (a long one cut to fit) with the
@@ -38,7 +41,7 @@ class SignalGuard : public TerminalGuard {
   void setKeyboardRestore(int fd, const termios* mode) override;
 };
 
-// Holds back SIGINT, SIGQUIT, SIGTERM and SIGHUP by blocking them, and lets them through by
+// Holds back the ending signals (not the faults) by blocking them, and lets them through by
 // unblocking.
 class SignalInterruptions : public Interruptions {
  public:

@@ -16,8 +16,8 @@ void TerminalSpeaker::startTone(int hertz, int milliseconds) {
     bellChanged_ = true;
     if (guard_ != nullptr) guard_->setBellRestore(kDefaultBell);
   }
-  bytes += "\a";
-  out_.write(bytes);
+  bytes += bell_;
+  if (!bytes.empty()) out_.write(bytes);
 }
 
 void TerminalSpeaker::stopTone() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,8 +40,8 @@ class TextConsole {
   std::string pollKey();
   // Seconds since midnight with hundredths.
   float clockSeconds();
-  // Tells the display of a message the run page shows while the run waits for a key.
-  void announce(std::span<const std::string_view> lines) { display_.showMessage(lines); }
+  // Whether anyone sees the run page (not so in a batch run).
+  bool runPageSeen() const { return display_.runPageSeen(); }
   // Lets the display catch up with changes of its own (a resized window) while the run waits.
   void refreshDisplay() { display_.refresh(); }
   // The end of the console's use: page 0 written and shown, the cursor shown again.

@@ -130,7 +130,9 @@ TEST_F(Run, MissingLogIsReportedInTheCaptionsColours) {
 TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
   configure("LOG.TXT\r\nREPORT.BBS\r\nGames\r\ndoor\r\nChat\r\n");
   fake.keyboard = ScriptedKeyboard({"", "", "\x1b[A"}, false);
-  const WholeRun summary = fake.run();
+  // A display whose run page is seen: the headless one waits for no key.
+  MemoryDisplay display;
+  const WholeRun summary = fake.run(display);
   EXPECT_TRUE(summary.notEnoughData);
   EXPECT_EQ(summary.exitStatus, 0);
   EXPECT_EQ(summary.state.trap.entered, false);

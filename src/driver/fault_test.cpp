@@ -30,6 +30,7 @@ namespace {
 using testing::firstLines;
 using testing::generalMessageText;
 using testing::kMissingFileText;
+using testing::kNotEnoughDataText;
 using testing::MemoryFileSystem;
 using testing::sampleConfigurationWithReport;
 using testing::sampleFile;
@@ -638,8 +639,12 @@ TEST(FaultRun, OddBytesInTheConfigurationOrTheLog) {
     EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
     EXPECT_EQ(summary.notEnoughData, c.outcome == kNotEnoughData) << "case " << c.name;
     EXPECT_EQ(summary.state.trap.errorNumber, std::max(c.outcome, 0)) << "case " << c.name;
-    EXPECT_EQ(outcome.startText, c.outcome > 0 ? expectedMessage(c.outcome) : "")
-        << "case " << c.name;
+    // With the input at its end, no key dismisses the not-enough-data lines: they stay on the
+    // operator's screen.
+    const std::string startText = c.outcome == kNotEnoughData ? std::string(kNotEnoughDataText)
+                                  : c.outcome > 0             ? expectedMessage(c.outcome)
+                                                              : "";
+    EXPECT_EQ(outcome.startText, startText) << "case " << c.name;
     EXPECT_EQ(logged(files, std::string("openRead ") + kLog), c.logOpened) << "case " << c.name;
     EXPECT_EQ(files.contents(kLog), c.log) << "case " << c.name << ": the log is only read";
     if (c.outcome == kNotEnoughData) {

@@ -22,6 +22,7 @@
 #include "console/terminal_display.h"
 #include "console/terminal_posix.h"
 #include "console/terminal_speaker.h"
+#include "console/terminfo_posix.h"
 #include "driver/analyzer.h"
 
 namespace {
@@ -62,8 +63,8 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   std::unique_ptr<jxkvsx::Speaker> speaker;
   if (choice.terminal) {
     display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
-    speaker =
-        std::make_unique<jxkvsx::TerminalSpeaker>(standardOutput, choice.linuxConsole, &guard);
+    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
+        standardOutput, choice.codes.capabilities.bell, choice.linuxConsole, &guard);
     // Keys typed during the run are neither echoed over the screens nor left for the shell.
     keyboard.holdTerminal();
   } else {
@@ -83,6 +84,19 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 
+// The display for this run, from standard output, TERM's terminfo entry, COLORTERM and the
+// locale's character set.
+jxkvsx::DisplayChoice chooseDisplayHere() {
+  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const char* term = std::getenv("TERM");
+  std::optional<jxkvsx::TerminalCapabilities> entry;
+  if (outputIsTerminal) entry = jxkvsx::readTerminfo(term, STDOUT_FILENO);
+  const std::optional<std::string> codeset = jxkvsx::localeCodeset();
+  return jxkvsx::chooseDisplay(
+      outputIsTerminal, term, entry, std::getenv("COLORTERM"),
+      jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
+}
+
 }  // namespace
 
 int main() {
@@ -93,8 +107,7 @@ int main() {
   // a full disk (error 61) for the trap, instead of the signal killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
   jxkvsx::installSignalHandlers();
-  const jxkvsx::DisplayChoice choice = jxkvsx::chooseDisplay(
-      ::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), std::getenv("COLORTERM"));
+  const jxkvsx::DisplayChoice choice = chooseDisplayHere();
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
   jxkvsx::SignalGuard guard;

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/screens.h"
+#include "driver/analyzer.h"
 #include "testing/process.h"
 #include "testing/run_pages.h"
 #include "testing/samples.h"
@@ -195,7 +197,13 @@ TEST(TerminalProgram, SignalsInThePauseGiveTheTerminalBack) {
   const Case cases[] = {{"Ctrl-C", SIGINT, "\x03"},
                         {"Ctrl-\\", SIGQUIT, "\x1c"},
                         {"SIGTERM", SIGTERM, nullptr},
-                        {"SIGHUP", SIGHUP, nullptr}};
+                        {"SIGHUP", SIGHUP, nullptr},
+                        {"SIGUSR1", SIGUSR1, nullptr},
+                        {"SIGALRM", SIGALRM, nullptr},
+                        {"a realtime signal", SIGRTMIN + 1, nullptr},
+                        // Faults: the terminal given back, then the default action.
+                        {"SIGSEGV", SIGSEGV, nullptr},
+                        {"SIGABRT", SIGABRT, nullptr}};
   for (const Case& c : cases) {
     TemporaryDirectory dir;
     writeSampleData(dir);
@@ -342,6 +350,245 @@ TEST(TerminalProgram, CtrlZGivesTheTerminalToTheShellUntilTheRunGoesOn) {
     EXPECT_TRUE(t.cursorVisible()) << "case " << c.name;
     EXPECT_EQ(session.modeAtEnd().c_lflag, before) << "case " << c.name;
   }
+}
+
+// A configuration that ends on a label: the not-enough-data screen.
+constexpr const char* kLabelOnly = "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n";
+
+bool notEnoughDataShown(const EmulatedTerminal& t) {
+  return t.rowText(3) == kNotEnoughDataLines[2];
+}
+
+// `rows` from row 1, then blank rows to the last of `height`, as screenText gives them.
+std::string screenOf(const std::vector<std::string>& rows, int height) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text + std::string(static_cast<std::size_t>(height) - rows.size(), '\n');
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// What the program wrote, without the padding (NUL bytes) that a terminfo entry may ask for.
+std::string withoutPadding(std::string output) {
+  std::erase(output, '\0');
+  return output;
+}
+
+TEST(TerminalProgram, WithoutAnAlternateScreenEveryMessageStartsOnACleanScreen) {
+  struct Case {
+    const char* name;
+    std::string config;
+    bool sampleLog;
+    const char* key;  // typed once the not-enough-data lines are on the run page
+    bool inputRedirected;
+    std::vector<std::string> rowsAtEnd;
+    int bells;
+  };
+  const std::vector<std::string> notEnoughData(std::begin(kNotEnoughDataLines),
+                                               std::end(kNotEnoughDataLines));
+  const Case cases[] = {
+      {"a successful run", sampleFile("jxkvsx.cfg"), true, nullptr, false, {}, 0},
+      {"a missing log",
+       "NOLOG.TXT\r\nREPORT.BBS\r\n",
+       false,
+       nullptr,
+       false,
+       {std::string(kMissingFileMessage)},
+       1},
+      {"not enough data, a key", kLabelOnly, false, "x", false, {}, 0},
+      {"not enough data, no key can come", kLabelOnly, false, nullptr, true, notEnoughData, 0},
+  };
+  for (const char* term : {"vt100", "linux"}) {
+    for (const Case& c : cases) {
+      const std::string name = std::string(term) + ", " + c.name;
+      TemporaryDirectory dir;
+      dir.write("jxkvsx.cfg", c.config);
+      if (c.sampleLog) dir.write("activity.log", sampleFile("activity.log"));
+      SessionOptions options;
+      options.term = term;
+      options.screenBefore = kScreenBefore;
+      options.emulator.alternateScreen = false;
+      options.inputRedirected = c.inputRedirected;
+      TerminalSession session(dir.path(), options);
+      EmulatedTerminal& t = session.screen();
+      if (c.sampleLog) {
+        // The run page is drawn on the one screen.
+        ASSERT_TRUE(session.feedUntil(windowDrawn)) << "case " << name;
+        EXPECT_EQ(t.rowText(4), "        ┌" + repeated("─", 60) + "┐") << "case " << name;
+      }
+      if (c.key != nullptr) {
+        ASSERT_TRUE(session.feedUntil(notEnoughDataShown)) << "case " << name;
+        session.type(c.key);
+      }
+      EXPECT_EQ(session.finish(), 0) << "case " << name;
+      EXPECT_FALSE(t.everAlternateScreen()) << "case " << name;
+      EXPECT_TRUE(t.cursorVisible()) << "case " << name;
+      EXPECT_EQ(t.screenText(), screenOf(c.rowsAtEnd, 25)) << "case " << name;
+      EXPECT_EQ(t.cursorRow(), static_cast<int>(c.rowsAtEnd.size()) + 1) << "case " << name;
+      EXPECT_EQ(t.cursorColumn(), 1) << "case " << name;
+      EXPECT_EQ(t.bells(), c.bells) << "case " << name;
+      // The shell's prompt that follows is in the terminal's own colours.
+      t.feed("bbs$ ");
+      EXPECT_EQ(t.foreground(t.cursorRow(), 1), testing::kDefaultColour) << "case " << name;
+      EXPECT_EQ(t.background(t.cursorRow(), 1), testing::kDefaultColour) << "case " << name;
+      EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag) << "case " << name;
+      EXPECT_EQ(std::filesystem::exists(dir.path() / "BULLETIN.BBS"), c.sampleLog)
+          << "case " << name;
+    }
+  }
+}
+
+TEST(TerminalProgram, EachTerminalTypeGetsTheSequencesOfItsEntry) {
+  struct Case {
+    const char* term;
+    bool alternateScreen;
+    // The bytes the output starts with.
+    std::string start;
+    // The bytes that set a gauge step's light magenta on black; "" for a terminal without
+    // colours, whose only rendition is its reset.
+    std::string stepColours;
+    int stepForeground;
+    bool stepBold;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, "\x1b[?1049h\x1b[22;0;0t\x1b[?25l", "\x1b[95m\x1b[40m", 13, false},
+      {"tmux-256color", true, "\x1b[?1049h\x1b[?25l", "\x1b[95m\x1b[40m", 13, false},
+      // Eight colours: light magenta is bold magenta.
+      {"screen", true, "\x1b[?1049h\x1b[?25l", "\x1b[m\x0f\x1b[1m\x1b[35m\x1b[40m", 5, true},
+      {"linux", false, "\x1b[?25l\x1b[?1c", "\x1b[m\x0f\x1b[1m\x1b[35m\x1b[40m", 5, true},
+      // No cursor to hide, no colours.
+      {"vt100", false, "\x1b[m\x0f\x1b[H\x1b[J", "", testing::kDefaultColour, false},
+      // No entry on this host: the built-in bytes.
+      {"jxkvsx-test-terminal", true, "\x1b[?1049h\x1b[?25l", "\x1b[95;40m", 13, false},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    writeSampleData(dir);
+    SessionOptions options;
+    options.term = c.term;
+    options.screenBefore = kScreenBefore;
+    options.emulator.alternateScreen = c.alternateScreen;
+    TerminalSession session(dir.path(), options);
+    ASSERT_TRUE(session.feedUntil(gaugeFull)) << "case " << c.term;
+    const EmulatedTerminal& t = session.screen();
+    EXPECT_EQ(t.foreground(10, 64), c.stepForeground) << "case " << c.term;
+    EXPECT_EQ(t.background(10, 64), c.stepColours.empty() ? testing::kDefaultColour : 0)
+        << "case " << c.term;
+    EXPECT_EQ(t.bold(10, 64), c.stepBold) << "case " << c.term;
+    EXPECT_EQ(session.finish(), 0) << "case " << c.term;
+    const std::string output = withoutPadding(session.output());
+    EXPECT_EQ(output.rfind(c.start, 0), 0u) << "case " << c.term;
+    EXPECT_EQ(output.find("\x1b[?1049h") != std::string::npos, c.alternateScreen)
+        << "case " << c.term;
+    if (c.stepColours.empty()) {
+      // Every rendition is the reset alone.
+      for (std::size_t at = output.find('m'); at != std::string::npos;
+           at = output.find('m', at + 1)) {
+        const std::size_t escape = output.rfind("\x1b[", at);
+        if (escape == std::string::npos) continue;
+        const std::string sequence = output.substr(escape, at + 1 - escape);
+        if (sequence.find_first_not_of("\x1b[0123456789;m") != std::string::npos) continue;
+        EXPECT_EQ(sequence, "\x1b[m") << "case " << c.term;
+      }
+    } else {
+      EXPECT_NE(output.find(c.stepColours), std::string::npos) << "case " << c.term;
+    }
+    if (c.alternateScreen) {
+      expectTerminalGivenBack(session, 25, 80, c.term);
+    } else {
+      EXPECT_EQ(session.screen().screenText(), screenOf({}, 25)) << "case " << c.term;
+      EXPECT_TRUE(session.screen().cursorVisible()) << "case " << c.term;
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "BULLETIN.BBS")) << "case " << c.term;
+  }
+}
+
+TEST(TerminalProgram, OutsideAUtf8LocaleTheFrameIsDrawnWithTheLineDrawingSet) {
+  struct Case {
+    const char* locale;
+    bool utf8;
+  };
+  // A locale that this host may not have is judged by its name.
+  const Case cases[] = {
+      {"C", false}, {"POSIX", false}, {"en_US.ISO-8859-1", false}, {"en_US.UTF-8", true}};
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    writeSampleData(dir);
+    SessionOptions options;
+    options.locale = c.locale;
+    options.emulator.utf8 = c.utf8;
+    options.screenBefore = kScreenBefore;
+    TerminalSession session(dir.path(), options);
+    EmulatedTerminal& t = session.screen();
+    ASSERT_TRUE(session.feedUntil(windowDrawn)) << "case " << c.locale;
+    const char32_t shade = c.utf8 ? U'\u2591' : U'\u2592';
+    const struct {
+      int row;
+      int column;
+      char32_t shown;
+    } cells[] = {{4, 9, U'\u250C'}, {4, 10, U'\u2500'}, {4, 70, U'\u2510'},
+                 {5, 9, U'\u2502'}, {14, 9, U'\u2514'}, {14, 70, U'\u2518'},
+                 {10, 15, shade},   {10, 63, shade},    {6, 28, U'J'}};
+    for (const auto& cell : cells) {
+      EXPECT_EQ(t.cellCode(cell.row, cell.column), cell.shown)
+          << "case " << c.locale << ": row " << cell.row << " column " << cell.column;
+    }
+    EXPECT_EQ(t.foreground(4, 9), 7) << "case " << c.locale;
+    EXPECT_EQ(t.background(4, 9), 1) << "case " << c.locale;
+    ASSERT_TRUE(session.feedUntil([](const EmulatedTerminal& s) {
+      return s.foreground(10, 64) == 13;
+    })) << "case "
+        << c.locale;
+    EXPECT_EQ(t.cellCode(10, 64), c.utf8 ? U'\u2593' : U'\u2592') << "case " << c.locale;
+    EXPECT_EQ(session.finish(), 0) << "case " << c.locale;
+    expectTerminalGivenBack(session, 25, 80, c.locale);
+    if (!c.utf8) {
+      const std::string& output = session.output();
+      EXPECT_EQ(std::count_if(output.begin(), output.end(),
+                              [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }),
+                0)
+          << "case " << c.locale << ": no byte above 7Fh";
+    }
+  }
+}
+
+TEST(TerminalProgram, NotEnoughDataWithNoKeyToComeStaysOnTheNormalScreen) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", kLabelOnly);
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  options.inputRedirected = true;
+  TerminalSession session(dir.path(), options);
+  EXPECT_EQ(session.finish(), 0);
+  const EmulatedTerminal& t = session.screen();
+  EXPECT_TRUE(t.everAlternateScreen());
+  EXPECT_FALSE(t.alternateScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(t.rowText(kRowAfterCommand + line), kNotEnoughDataLines[line]) << "line " << line;
+  }
+  EXPECT_EQ(t.rowText(1), "bbs$ ls");
+  EXPECT_EQ(t.cursorRow(), kRowAfterCommand + 3);
+  EXPECT_EQ(t.cursorColumn(), 1);
+  EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag);
+}
+
+TEST(TerminalProgram, NotEnoughDataWithTheOutputInAFileWaitsForNoKey) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", kLabelOnly);
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  options.outputFile = "out.txt";
+  TerminalSession session(dir.path(), options);
+  // No key is typed: the run ends by itself.
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(dir.read("out.txt"), testing::kNotEnoughDataText);
+  EXPECT_EQ(session.output(), "") << "nothing reaches the terminal";
+  EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag);
 }
 
 }  // namespace

@@ -15,6 +15,13 @@ inline constexpr std::string_view kMissingFileText =
 // The trap's general message for error `number`, as it reaches the start page.
 std::string generalMessageText(int number);
 
+// The three lines of the not-enough-data screen, as they reach the start page when no key can
+// come to dismiss them.
+inline constexpr std::string_view kNotEnoughDataText =
+    "Not enough data was included in the CFG file.  Be sure that for every\n"
+    "User-defined search variable, a search string is present, and vice\n"
+    "versa.\n";
+
 // A file under examples/, as bytes.
 std::string sampleFile(const std::string& name);
 

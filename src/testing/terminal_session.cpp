@@ -34,7 +34,8 @@ constexpr auto kSafetyLimit = std::chrono::seconds(60);
 
 TerminalSession::TerminalSession(const std::filesystem::path& directory,
                                  const SessionOptions& options)
-    : screen_(options.rows, options.columns), started_(std::chrono::steady_clock::now()) {
+    : screen_(options.rows, options.columns, options.emulator),
+      started_(std::chrono::steady_clock::now()) {
   screen_.feed(options.screenBefore);
   winsize window{};
   window.ws_row = static_cast<unsigned short>(options.rows);
@@ -56,14 +57,20 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     }
     ::close(slave_);
     ::close(master_);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (!options.outputFile.empty()) {
+      const int file = ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(file, STDOUT_FILENO);
+      ::close(file);
+    }
     // The test runner's own dispositions must not reach the program.
     for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(number, SIG_DFL);
     // Ctrl-\ would leave a core file behind.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
     setOrUnset("TERM", options.term);
     setOrUnset("COLORTERM", options.colorterm);
+    setOrUnset("LC_ALL", options.locale);
     if (const std::string library = fakeTimeLibrary(); !library.empty()) {
       ::setenv("LD_PRELOAD", library.c_str(), 1);
       ::setenv("FAKETIME", options.clockStands ? "2001-01-05 09:07:03" : "@2001-01-05 09:07:03 x50",

@@ -22,6 +22,10 @@ struct SessionOptions {
   std::optional<std::string> term = "xterm-256color";
   // COLORTERM; unset when empty optional.
   std::optional<std::string> colorterm;
+  // LC_ALL, the locale whose character set the program writes in; unset when empty optional.
+  std::optional<std::string> locale = "C.UTF-8";
+  // The emulated terminal the output is drawn on.
+  EmulatorKind emulator;
   int rows = 25;
   int columns = 80;
   // The program's clock: fifty times fast (the pause takes a few milliseconds), or standing
@@ -34,6 +38,8 @@ struct SessionOptions {
   std::string shellScript;
   // Standard input from /dev/null instead of the terminal.
   bool inputRedirected = false;
+  // When set, standard output goes to this file in the directory instead of the terminal.
+  std::string outputFile;
 };
 
 // The program started in `directory` on a new pseudo-terminal, standard input, output and error

@@ -54,13 +54,14 @@ int textColourOfAnsi(int ansi) {
 
 }  // namespace
 
-EmulatedTerminal::EmulatedTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, EmulatorKind kind)
+    : rows_(rows), columns_(columns) {
   terminal_ = vterm_new(rows, columns);
   if (terminal_ == nullptr) throw std::runtime_error("vterm_new");
-  vterm_set_utf8(terminal_, 1);
+  vterm_set_utf8(terminal_, kind.utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(terminal_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, kind.alternateScreen ? 1 : 0);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -116,6 +117,12 @@ int EmulatedTerminal::colourOf(int row, int column, bool foreground) const {
     }
   }
   return kOtherColour;
+}
+
+bool EmulatedTerminal::bold(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.bold != 0;
 }
 
 int EmulatedTerminal::foreground(int row, int column) const {

@@ -19,9 +19,18 @@ namespace jxkvsx::testing {
 inline constexpr int kDefaultColour = -1;
 inline constexpr int kOtherColour = -2;
 
+// What kind of terminal the emulator is.
+struct EmulatorKind {
+  // It reads UTF-8; otherwise one byte is one character, and its line-drawing set serves.
+  bool utf8 = true;
+  // It has an alternate screen; otherwise a switch to it changes nothing, as on the Linux
+  // console or in tmux with its alternate screen off.
+  bool alternateScreen = true;
+};
+
 class EmulatedTerminal {
  public:
-  explicit EmulatedTerminal(int rows = kRows, int columns = kColumns);
+  explicit EmulatedTerminal(int rows = kRows, int columns = kColumns, EmulatorKind kind = {});
   ~EmulatedTerminal();
   EmulatedTerminal(const EmulatedTerminal&) = delete;
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
@@ -37,6 +46,7 @@ class EmulatedTerminal {
   char32_t cellCode(int row, int column) const;
   int foreground(int row, int column) const;
   int background(int row, int column) const;
+  bool bold(int row, int column) const;
   // A row's characters in UTF-8, trailing blanks removed.
   std::string rowText(int row) const;
   // Every row as rowText gives it, each followed by "\n".

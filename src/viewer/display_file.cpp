@@ -144,22 +144,38 @@ std::string renderPlainText(const DisplayScreen& screen) {
   return text;
 }
 
-std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
-  std::string output = screen.clearsScreen ? "\x1b[2J\x1b[H" : "";
+std::string renderTerminal(const DisplayScreen& screen, const TerminalCodes& codes) {
+  const TerminalCapabilities& capabilities = codes.capabilities;
+  std::string output;
+  if (codes.characters == CharacterSet::lineDrawing)
+    output += capabilities.enableLineDrawing.padded;
+  if (screen.clearsScreen) output += capabilities.clearScreen.padded;
+  CharacterWriter characters(output, codes.characters, capabilities);
   for (const std::vector<Cell>& row : screen.rows) {
     const Cell* current = nullptr;
+    bool renditionSet = false;
     for (const Cell& cell : row) {
       if (current == nullptr || !(current->colours == cell.colours)) {
-        output += colourSequence(cell.colours, mode, Backgrounds::withBright);
+        characters.leaveLineDrawing();
+        const std::string colours =
+            rendition(cell.colours, codes.colours, Backgrounds::withBright, capabilities);
+        output += colours;
+        renditionSet = renditionSet || !colours.empty();
         current = &cell;
       }
-      output += kCodePage437Utf8[cell.character];
+      characters.put(cell.character);
     }
+    characters.leaveLineDrawing();
     // Reset before the line end, so that a scroll does not paint the new row in the colours.
-    if (current != nullptr) output += kResetAttributes;
+    if (renditionSet) output += capabilities.resetAttributes.padded;
     output += "\r\n";
   }
   return output;
+}
+
+std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
+  return renderTerminal(screen,
+                        TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8});
 }
 
 std::string renderHtml(const DisplayScreen& screen, std::string_view title) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/display_choice.h"
 #include "console/page.h"
 #include "console/terminal_colours.h"
 
@@ -51,9 +52,14 @@ DisplayScreen layOutDisplayFile(std::string_view file);
 // The rows as UTF-8 text, each ended by LF, without colours: the cells written, blanks kept.
 std::string renderPlainText(const DisplayScreen& screen);
 
-// Output for a terminal: ESC[2J ESC[H first when the file clears the screen, then each row in
-// its colours (a bright background as a bright background, never blinking), attributes reset
-// before every CR LF, so that the output ends with the terminal's own attributes.
+// Output for a terminal with `codes`: its clear first when the file clears the screen, then each
+// row in its colours (a bright background as a bright background where the terminal has one,
+// never blinking) and characters as the codes show them, attributes reset before every CR LF
+// after a row that set them, so that the output ends with the terminal's own attributes.
+std::string renderTerminal(const DisplayScreen& screen, const TerminalCodes& codes);
+
+// The same for an xterm-like terminal showing UTF-8, with the built-in codes: ESC[2J ESC[H first
+// when the file clears the screen, the colours as `mode` says.
 std::string renderTerminal(const DisplayScreen& screen, ColourMode mode);
 
 // One self-contained HTML page (inline CSS, no scripts, no external files) showing the screen

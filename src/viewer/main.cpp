@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_colours.h"
+#include "console/display_choice.h"
+#include "console/terminfo_posix.h"
 #include "viewer/display_file.h"
 #include "viewer/viewer_command.h"
 
@@ -100,10 +101,13 @@ int main(int argc, char** argv) {
   if (command.action == Action::html) {
     output = jxkvsx::renderHtml(screen, command.path == "-" ? "stdin" : baseName(command.path));
   } else if (::isatty(STDOUT_FILENO)) {
-    const char* colorterm = std::getenv("COLORTERM");
-    output = jxkvsx::renderTerminal(
-        screen, jxkvsx::colourModeFor(colorterm ? std::optional<std::string_view>(colorterm)
-                                                : std::nullopt));
+    // The terminal is served as the analyzer's run is: its terminfo entry, COLORTERM, the locale.
+    const char* term = std::getenv("TERM");
+    const std::optional<std::string> codeset = jxkvsx::localeCodeset();
+    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+        term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
+        jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
+    output = jxkvsx::renderTerminal(screen, codes);
   } else {
     output = jxkvsx::renderPlainText(screen);
   }

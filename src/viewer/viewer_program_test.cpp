@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -46,10 +47,15 @@ std::string readAll(int fd) {
   }
 }
 
+// A terminal type that no terminfo database holds: it gets the built-in xterm-like bytes.
+constexpr const char* kTermWithoutEntry = "jxkvsx-test-terminal";
+
 // Runs build/jxkvsx-view with `arguments`, standard input from /dev/null, standard output on a
-// pipe or (onTerminal) on a pseudo-terminal, and COLORTERM set to `colorterm` or unset.
+// pipe or (onTerminal) on a pseudo-terminal, COLORTERM set to `colorterm` or unset, TERM to
+// `term` and LC_ALL to `locale`.
 ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal = false,
-                    const char* colorterm = nullptr) {
+                    const char* colorterm = nullptr, const char* term = kTermWithoutEntry,
+                    const char* locale = "C.UTF-8") {
   ViewerRun run;
   int output[2];  // read end, write end
   if (onTerminal) {
@@ -71,6 +77,8 @@ ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal =
     } else {
       ::unsetenv("COLORTERM");
     }
+    ::setenv("TERM", term, 1);
+    ::setenv("LC_ALL", locale, 1);
     std::vector<char*> argv = {const_cast<char*>("jxkvsx-view")};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -189,6 +197,44 @@ TEST(ViewerProgram, TerminalGetsColours) {
         << "case " << name;
     // The closing rule, its reset, and the empty last line (CR LF made CR CR LF by the tty).
     EXPECT_TRUE(run.standardOutput.ends_with("\u2500\x1b[0m\r\r\n\r\r\n")) << "case " << name;
+  }
+}
+
+TEST(ViewerProgram, TerminalIsServedByItsEntryAndTheLocale) {
+  struct Case {
+    const char* name;
+    const char* term;
+    const char* locale;
+    // The bytes the output starts with: the entry's clear, then the frame's colours and first
+    // character.
+    std::string start;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "xterm-256color", "C.UTF-8", "\x1b[H\x1b[2J\x1b[97m\x1b[44m\u2554", true},
+      {"xterm-256color outside UTF-8", "xterm-256color", "C",
+       "\x1b[H\x1b[2J\x1b[97m\x1b[44m\x1b(0l", false},
+      {"the Linux console", "linux", "C.UTF-8",
+       "\x1b[H\x1b[J\x1b[m\x0f\x1b[1m\x1b[37m\x1b[44m\u2554", true},
+      // No cursor control, no colours: text and line ends alone.
+      {"dumb", "dumb", "C.UTF-8", "\u2554\u2550", true},
+      {"dumb outside UTF-8", "dumb", "C", "+-", false},
+  };
+  for (const Case& c : cases) {
+    const ViewerRun run = runViewer({samplePath()}, true, nullptr, c.term, c.locale);
+    EXPECT_EQ(run.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(run.standardOutput.rfind(c.start, 0), 0u) << "case " << c.name;
+    if (!c.utf8) {
+      EXPECT_EQ(std::count_if(run.standardOutput.begin(), run.standardOutput.end(),
+                              [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }),
+                0)
+          << "case " << c.name;
+    }
+    if (std::string(c.term) == "dumb") {
+      EXPECT_EQ(run.standardOutput.find('\x1b'), std::string::npos) << "case " << c.name;
+    }
+    EXPECT_NE(run.standardOutput.find("  Remote logons             36 "), std::string::npos)
+        << "case " << c.name;
   }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testing/vterm_screen.h"
 #include "viewer/display_file.h"
 
 namespace jxkvsx {
@@ -192,6 +194,45 @@ TEST(TerminalView, LongLinesWrapAtColumn80) {
                                        "\ne\n\n\n");
   EXPECT_EQ(indexOf(terminal.cell(5, 0).fg), 15);
   EXPECT_EQ(indexOf(terminal.cell(5, 0).bg), 4);
+}
+
+// Outside a UTF-8 locale, on a terminal that reads one byte as one character, with xterm's
+// line-drawing set and eight colours.
+TEST(TerminalView, SampleReportOutsideUtf8OnAnEightColourTerminal) {
+  TerminalCodes codes;
+  TerminalCapabilities& capabilities = codes.capabilities;
+  capabilities.joinedColours = false;
+  capabilities.colours = 8;
+  for (int colour = 0; colour < 8; ++colour) {
+    capabilities.foreground.push_back(unpadded("\x1b[3" + std::to_string(colour) + "m"));
+    capabilities.background.push_back(unpadded("\x1b[4" + std::to_string(colour) + "m"));
+  }
+  capabilities.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  capabilities.enterLineDrawing = unpadded("\x1b(0");
+  capabilities.leaveLineDrawing = unpadded("\x1b(B");
+  codes.colours = ColourMode::eight;
+  codes.characters = CharacterSet::lineDrawing;
+  const std::string output = renderTerminal(layOutDisplayFile(sampleReport()), codes);
+  EXPECT_EQ(std::count_if(output.begin(), output.end(),
+                          [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }),
+            0);
+  testing::EmulatedTerminal terminal(40, 80, testing::EmulatorKind{false, true});
+  terminal.feed(output);
+  // Double lines as single ones; the text as it is.
+  EXPECT_EQ(terminal.rowText(1), "\u250C" + repeated("\u2500", 77) + "\u2510");
+  EXPECT_EQ(terminal.rowText(3), "\u2502" + std::string(25, ' ') + "J X   Kelvarionstatix  v1.0" +
+                                     std::string(25, ' ') + "\u2502");
+  EXPECT_EQ(terminal.rowText(5), "\u2502    " + repeated("\u2500", 70) + "   \u2502");
+  EXPECT_EQ(terminal.rowText(8), "\u2514" + repeated("\u2500", 77) + "\u2518");
+  EXPECT_EQ(terminal.rowText(10), "  Remote logons             36");
+  // Bright colours as bold in their base colour: white on blue, yellow (bold brown) on blue.
+  EXPECT_EQ(terminal.foreground(1, 1), 7);
+  EXPECT_TRUE(terminal.bold(1, 1));
+  EXPECT_EQ(terminal.background(1, 1), 1);
+  EXPECT_EQ(terminal.foreground(3, 31), 6);
+  EXPECT_TRUE(terminal.bold(3, 31));
+  EXPECT_EQ(terminal.foreground(6, 26), 7);
+  EXPECT_FALSE(terminal.bold(6, 26)) << "the date, light grey";
 }
 
 }  // namespace

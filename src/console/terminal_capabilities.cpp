@@ -1,0 +1,75 @@
+#include "console/terminal_capabilities.h"
+
+#include <cctype>
+
+#include "console/page.h"
+
+namespace jxkvsx {
+namespace {
+
+// The length of the delay "$<...>" that starts `text`, or 0 when it holds none.
+std::size_t delayLength(std::string_view text) {
+  if (!text.starts_with("$<")) return 0;
+  std::size_t at = 2;
+  bool digits = false;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (std::isdigit(c) != 0) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (at < text.size() && text[at] == '*') ++at;
+  if (at < text.size() && text[at] == '/') ++at;
+  if (at < text.size() && text[at] == '>') return at + 1;
+  return 0;
+}
+
+}  // namespace
+
+Sequence unpadded(std::string_view bytes) {
+  return Sequence{std::string(bytes), std::string(bytes)};
+}
+
+std::string withoutPadding(std::string_view capability) {
+  std::string bytes;
+  bytes.reserve(capability.size());
+  for (std::size_t at = 0; at < capability.size();) {
+    const std::size_t delay = delayLength(capability.substr(at));
+    if (delay > 0) {
+      at += delay;
+    } else {
+      bytes.push_back(capability[at]);
+      ++at;
+    }
+  }
+  return bytes;
+}
+
+TerminalCapabilities builtInXtermCapabilities() {
+  TerminalCapabilities codes;
+  codes.enterAlternateScreen = unpadded("\x1b[?1049h");
+  codes.leaveAlternateScreen = unpadded("\x1b[?1049l");
+  codes.hideCursor = unpadded("\x1b[?25l");
+  codes.showCursor = unpadded("\x1b[?25h");
+  codes.clearScreen = unpadded("\x1b[2J\x1b[H");
+  codes.resetAttributes = unpadded("\x1b[0m");
+  codes.bold = unpadded("\x1b[1m");
+  codes.bell = "\a";
+  codes.cursorTo.reserve(std::size_t{kRows} * kColumns);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      codes.cursorTo.push_back("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    }
+  }
+  codes.colours = 16;
+  codes.joinedColours = true;
+  return codes;
+}
+
+}  // namespace jxkvsx

@@ -1,0 +1,55 @@
+#include "console/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/page.h"
+
+namespace jxkvsx {
+namespace {
+
+TEST(WithoutPadding, TakesOutEveryDelay) {
+  struct Case {
+    const char* capability;
+    const char* bare;
+  };
+  const Case cases[] = {
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
+      {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},
+      {"$<5>\x1b[%i%p1%d;%p2%dH", "\x1b[%i%p1%d;%p2%dH"},
+      {"a$<2.5*/>b$<10/>c$<3*>d", "abcd"},
+      // Not delays: kept as they are.
+      {"$<>", "$<>"},
+      {"$<x>", "$<x>"},
+      {"$<5", "$<5"},
+      {"$5>", "$5>"},
+      {"$<1.2.3>", "$<1.2.3>"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withoutPadding(c.capability), c.bare) << "case " << c.capability;
+  }
+}
+
+TEST(BuiltInXtermCapabilities, TheBytesOfAnXtermLikeTerminal) {
+  const TerminalCapabilities codes = builtInXtermCapabilities();
+  EXPECT_EQ(codes.enterAlternateScreen, unpadded("\x1b[?1049h"));
+  EXPECT_EQ(codes.leaveAlternateScreen, unpadded("\x1b[?1049l"));
+  EXPECT_EQ(codes.hideCursor, unpadded("\x1b[?25l"));
+  EXPECT_EQ(codes.showCursor, unpadded("\x1b[?25h"));
+  EXPECT_EQ(codes.resetAttributes, unpadded("\x1b[0m"));
+  EXPECT_EQ(codes.bell, "\a");
+  ASSERT_EQ(codes.cursorTo.size(), std::size_t{kRows} * kColumns);
+  EXPECT_EQ(codes.cursorTo.front(), "\x1b[1;1H");
+  EXPECT_EQ(codes.cursorTo[std::size_t{kColumns} + 4], "\x1b[2;5H");
+  EXPECT_EQ(codes.cursorTo.back(), "\x1b[25;80H");
+  EXPECT_TRUE(codes.joinedColours);
+  EXPECT_EQ(codes.colours, 16);
+  EXPECT_TRUE(codes.hasAlternateScreen());
+  EXPECT_TRUE(codes.hasCursorAddressing());
+  EXPECT_FALSE(codes.hasLineDrawing());
+}
+
+}  // namespace
+}  // namespace jxkvsx

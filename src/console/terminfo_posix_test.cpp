@@ -1,0 +1,91 @@
+#include "console/terminfo_posix.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/display_choice.h"
+#include "console/page.h"
+
+namespace jxkvsx {
+namespace {
+
+// A terminal type that no terminfo database holds.
+constexpr const char* kWithoutEntry = "jxkvsx-test-terminal";
+
+TEST(ReadTerminfo, EachTerminalTypeOfTheHost) {
+  struct Case {
+    const char* term;
+    bool entry;
+    // What the entry gives, without padding.
+    std::string enterAlternateScreen;
+    std::string clearScreen;
+    std::string hideCursor;
+    std::string cursorToRow2Column5;
+    std::string lightMagenta;  // setaf 13, "" when the entry has fewer colours
+    // What the choice makes of it, for a terminal in a UTF-8 locale and outside one.
+    bool runPage;
+    ColourMode colours;
+    CharacterSet charactersOutsideUtf8;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true, "\x1b[?1049h\x1b[22;0;0t", "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[2;5H",
+       "\x1b[95m", true, ColourMode::ansi16, CharacterSet::lineDrawing},
+      {"screen", true, "\x1b[?1049h", "\x1b[H\x1b[J", "\x1b[?25l", "\x1b[2;5H", "", true,
+       ColourMode::eight, CharacterSet::lineDrawing},
+      {"tmux-256color", true, "\x1b[?1049h", "\x1b[H\x1b[J", "\x1b[?25l", "\x1b[2;5H", "\x1b[95m",
+       true, ColourMode::ansi16, CharacterSet::lineDrawing},
+      {"linux", true, "", "\x1b[H\x1b[J", "\x1b[?25l\x1b[?1c", "\x1b[2;5H", "", true,
+       ColourMode::eight, CharacterSet::lineDrawing},
+      {"vt100", true, "", "\x1b[H\x1b[J", "", "\x1b[2;5H", "", true, ColourMode::none,
+       CharacterSet::lineDrawing},
+      {"dumb", true, "", "", "", "", "", false, ColourMode::none, CharacterSet::ascii},
+      // No entry: the built-in bytes.
+      {kWithoutEntry, false, "\x1b[?1049h", "\x1b[2J\x1b[H", "\x1b[?25l", "\x1b[2;5H", "", true,
+       ColourMode::ansi16, CharacterSet::ascii},
+  };
+  for (const Case& c : cases) {
+    // No terminal to pad for: the sequences as the entry gives them, padding aside.
+    const std::optional<TerminalCapabilities> entry = readTerminfo(c.term, -1);
+    ASSERT_EQ(entry.has_value(), c.entry) << "case " << c.term;
+    const DisplayChoice choice = chooseDisplay(true, c.term, entry, nullptr, true);
+    const TerminalCapabilities& codes = choice.codes.capabilities;
+    EXPECT_EQ(codes.enterAlternateScreen.bare, c.enterAlternateScreen) << "case " << c.term;
+    EXPECT_EQ(codes.clearScreen.bare, c.clearScreen) << "case " << c.term;
+    EXPECT_EQ(codes.hideCursor.bare, c.hideCursor) << "case " << c.term;
+    const std::size_t row2Column5 = kColumns + 4;
+    EXPECT_EQ(codes.hasCursorAddressing() ? withoutPadding(codes.cursorTo[row2Column5]) : "",
+              c.cursorToRow2Column5)
+        << "case " << c.term;
+    if (!c.lightMagenta.empty()) {
+      EXPECT_EQ(codes.foreground.at(13).bare, c.lightMagenta) << "case " << c.term;
+    }
+    EXPECT_EQ(choice.runPage, c.runPage) << "case " << c.term;
+    EXPECT_EQ(choice.codes.colours, c.colours) << "case " << c.term;
+    EXPECT_EQ(choice.codes.characters, CharacterSet::utf8) << "case " << c.term;
+    EXPECT_EQ(chooseDisplay(true, c.term, entry, nullptr, false).codes.characters,
+              c.charactersOutsideUtf8)
+        << "case " << c.term;
+  }
+}
+
+TEST(ReadTerminfo, PaddingIsKeptForTheRunAndStrippedForTheSignalHandler) {
+  // vt100's clear screen asks for 50 ms of padding, its reset for 2.
+  const std::optional<TerminalCapabilities> vt100 = readTerminfo("vt100", -1);
+  ASSERT_TRUE(vt100.has_value());
+  EXPECT_EQ(vt100->clearScreen.bare, "\x1b[H\x1b[J");
+  EXPECT_EQ(vt100->resetAttributes.bare, "\x1b[m\x0f");
+  // Whatever tputs pads with, the sequence itself comes first and no "$<" delay is left.
+  EXPECT_EQ(vt100->clearScreen.padded.rfind(vt100->clearScreen.bare, 0), 0u);
+  EXPECT_EQ(vt100->clearScreen.padded.find("$<"), std::string::npos);
+  EXPECT_EQ(vt100->resetAttributes.padded.find("$<"), std::string::npos);
+}
+
+TEST(ReadTerminfo, NoNameNoEntry) {
+  EXPECT_FALSE(readTerminfo(nullptr, -1).has_value());
+  EXPECT_FALSE(readTerminfo("", -1).has_value());
+  EXPECT_FALSE(readTerminfo(kWithoutEntry, -1).has_value());
+}
+
+}  // namespace
+}  // namespace jxkvsx
