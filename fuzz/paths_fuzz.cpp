@@ -5,9 +5,11 @@
 // which host file is opened; the text-file layer must agree.
 //
 // Input: u8 flags (bit 0: open for output; bits 1 to 7: how far the host's directory listings
-// are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry), u8
-// the entry whose status fails (0: none), u8 host error, 8 bytes of drive mappings for A: to H:, u8
-// number of entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS path.
+// are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry),
+// u8 the entry the host refuses (bits 0 to 3: the entry, 0 for none; bit 4: its listing is
+// refused rather than its status), u8 host error, 8 bytes of drive mappings for A: to H:, u8
+// number of entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS
+// path.
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +47,7 @@ struct Node {
 struct Host {
   std::map<std::string, Node> nodes{{"/", {FileKind::directory, false}}};
   std::string failingStatus;  // a node whose status the host refuses; "" for none
+  std::string failingList;    // a directory whose listing the host refuses; "" for none
   int hostError = 0;
 };
 
@@ -137,8 +140,13 @@ int lookUp(const Host& host, const std::string& dir, const std::string& name, st
     const std::string& spelling = form == 0 ? name : utf8;
     found = join(dir, spelling);
     if (const int error = statusOf(host, found, node); error != ENOENT) return error;
+    // A directory that may not be listed leaves only the spelling as written.
+    if (dir == host.failingList && host.hostError != EACCES && host.hostError != EPERM) {
+      return host.hostError;
+    }
     std::optional<std::string> best;
     for (const auto& [path, entry] : host.nodes) {
+      if (dir == host.failingList) break;
       if (path == "/" || parentOf(path) != dir) continue;
       const std::string entryName = path.substr(dir == "/" ? 1 : dir.size() + 1);
       if (sameFolded(entryName, spelling) && (!best || entryName < *best)) best = entryName;
@@ -360,10 +368,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   names.end());
     }
   };
-  if (failingEntry >= 1 && failingEntry <= entries.size()) {
-    host.failingStatus = entries[failingEntry - 1];
+  if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
     host.hostError = hostError == 0 ? EIO : hostError;
-    files.failOn(host.failingStatus, MemoryFileSystem::Operation::status, host.hostError);
+    if ((failingEntry & 0x10) != 0) {
+      host.failingList = entries[entry - 1];
+      files.failOn(host.failingList, MemoryFileSystem::Operation::list, host.hostError);
+    } else {
+      host.failingStatus = entries[entry - 1];
+      files.failOn(host.failingStatus, MemoryFileSystem::Operation::status, host.hostError);
+    }
   }
 
   // Drive mappings: none, the root, an entry, a directory that is not there, or a relative
@@ -408,13 +421,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seen.error = error.number();
   }
   if (seen != model) {
-    std::fprintf(stderr, "path \"%s\" (%s, working directory %s): model %d %s, seen %d %s\n",
-                 text.c_str(), output ? "output" : "input", workingDirectory.c_str(), model.error,
-                 model.path.c_str(), seen.error, seen.path.c_str());
+    std::fprintf(stderr,
+                 "path \"%s\" (%s, working directory %s, host error %d): model %d %s, seen %d %s\n",
+                 text.c_str(), output ? "output" : "input", workingDirectory.c_str(),
+                 host.hostError, model.error, model.path.c_str(), seen.error, seen.path.c_str());
     for (const auto& [path, node] : host.nodes) {
       std::fprintf(stderr, "  %s kind %d%s%s\n", path.c_str(), static_cast<int>(node.kind),
                    node.readOnly ? " read-only" : "",
-                   path == host.failingStatus ? " (status refused)" : "");
+                   path == host.failingStatus ? " (status refused)"
+                   : path == host.failingList ? " (listing refused)"
+                                              : "");
     }
     for (const auto& [letter, directory] : mappings) {
       std::fprintf(stderr, "  drive %c: %s\n", letter, directory.c_str());
