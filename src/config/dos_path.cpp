@@ -1,7 +1,6 @@
 #include "config/dos_path.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -87,11 +86,16 @@ DriveTable posixDrives() {
   return drives;
 }
 
-DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults) {
+bool isAbsolutePosixPath(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
+DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults,
+                          bool (*isAbsolute)(std::string_view)) {
   for (const auto& [letter, directory] : mappings) {
     if (!isDriveLetter(letter)) continue;
     // A relative directory would move with the working directory: it names no drive.
-    const bool usable = !directory.empty() && directory.front() == '/';
+    const bool usable = isAbsolute(directory);
     defaults.roots[static_cast<std::size_t>(upper(letter) - 'A')] = usable ? directory : "";
   }
   return defaults;
@@ -161,7 +165,7 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
 namespace {
 
 struct HostErrorRow {
-  int hostError;
+  HostError hostError;
   // Numbers for open for input, open for output, read, write and close; 0 takes the default.
   std::int16_t numbers[5];
 };
@@ -170,23 +174,28 @@ struct HostErrorRow {
 // missing directory: it is a refusal like any other, as is a lack of descriptors. A full disk
 // or directory matters only to a file being created: an open for input refuses with 53.
 constexpr HostErrorRow kHostErrors[] = {
-    {ENOENT, {53, 76, 75, 75, 75}},      {ENOTDIR, {76, 76, 75, 75, 75}},
-    {ELOOP, {53, 67, 75, 75, 75}},       {EISDIR, {75, 75, 75, 75, 75}},
-    {EACCES, {75, 75, 75, 75, 75}},      {EPERM, {75, 75, 75, 75, 75}},
-    {ENXIO, {75, 75, 75, 75, 75}},       {ENAMETOOLONG, {64, 64, 75, 75, 75}},
-    {EROFS, {70, 70, 70, 70, 70}},       {ETXTBSY, {70, 70, 70, 70, 70}},
-    {EBUSY, {70, 70, 70, 70, 70}},       {EAGAIN, {70, 70, 70, 70, 70}},
-    {EMFILE, {53, 67, 75, 75, 75}},      {ENFILE, {53, 67, 75, 75, 75}},
-    {ENOSPC, {53, 67, 75, 61, 61}},      {EDQUOT, {53, 67, 75, 61, 61}},
-    {EFBIG, {53, 67, 75, 61, 61}},       {EIO, {57, 57, 57, 57, 57}},
-    {ENODEV, {68, 68, 68, 68, 68}},      {ENOMEDIUM, {71, 71, 71, 71, 71}},
-    {EMEDIUMTYPE, {72, 72, 72, 72, 72}},
+    {HostError::notFound, {53, 76, 75, 75, 75}},
+    {HostError::notDirectory, {76, 76, 75, 75, 75}},
+    {HostError::linkLoop, {53, 67, 75, 75, 75}},
+    {HostError::isDirectory, {75, 75, 75, 75, 75}},
+    {HostError::accessDenied, {75, 75, 75, 75, 75}},
+    {HostError::nameTooLong, {64, 64, 75, 75, 75}},
+    {HostError::readOnlyDisk, {70, 70, 70, 70, 70}},
+    {HostError::inUse, {70, 70, 70, 70, 70}},
+    {HostError::tooManyOpenFiles, {53, 67, 75, 75, 75}},
+    {HostError::diskFull, {53, 67, 75, 61, 61}},
+    {HostError::quotaExceeded, {53, 67, 75, 61, 61}},
+    {HostError::fileTooLarge, {53, 67, 75, 61, 61}},
+    {HostError::ioError, {57, 57, 57, 57, 57}},
+    {HostError::noSuchDevice, {68, 68, 68, 68, 68}},
+    {HostError::notReady, {71, 71, 71, 71, 71}},
+    {HostError::wrongMedium, {72, 72, 72, 72, 72}},
 };
 constexpr std::int16_t kDefaults[5] = {53, 67, 75, 75, 75};
 
 }  // namespace
 
-std::int16_t errorNumberFor(FileOperation operation, int hostError) {
+std::int16_t errorNumberFor(FileOperation operation, HostError hostError) {
   const auto column = static_cast<std::size_t>(operation);
   for (const HostErrorRow& row : kHostErrors) {
     if (row.hostError == hostError && row.numbers[column] != 0) return row.numbers[column];
@@ -215,8 +224,8 @@ std::string utf8Form(std::string_view name) {
 // that matches it without regard to ASCII case; then the same for its UTF-8 form, when it has
 // one of its own. Returns the host error of the lookup; when nothing is found, `found` is the
 // spelling as written. A directory that may not be listed leaves only the exact spellings.
-int findEntry(FileSystem& files, const std::string& dir, const std::string& name,
-              std::string& found, FileStatus& status) {
+HostError findEntry(FileSystem& files, const std::string& dir, const std::string& name,
+                    std::string& found, FileStatus& status) {
   const std::string utf8 = utf8Form(name);
   const std::string* const spellings[] = {&name, &utf8};
   const std::size_t spellingCount = utf8 == name ? 1 : 2;
@@ -225,11 +234,14 @@ int findEntry(FileSystem& files, const std::string& dir, const std::string& name
   for (std::size_t k = 0; k < spellingCount; ++k) {
     const std::string& spelling = *spellings[k];
     found = joinHostPath(dir, spelling);
-    if (const int error = files.status(found, status); error != ENOENT) return error;
+    if (const HostError error = files.status(found, status); error != HostError::notFound) {
+      return error;
+    }
     if (!listed) {
       listed = true;
-      if (const int listError = files.listDirectory(dir, names); listError != 0) {
-        if (listError != EACCES && listError != EPERM) return listError;
+      if (const HostError listError = files.listDirectory(dir, names);
+          listError != HostError::none) {
+        if (listError != HostError::accessDenied) return listError;
         names.clear();
       }
     }
@@ -245,7 +257,7 @@ int findEntry(FileSystem& files, const std::string& dir, const std::string& name
     }
   }
   found = joinHostPath(dir, name);
-  return ENOENT;
+  return HostError::notFound;
 }
 
 // The host directory of a drive's root. Raises 68 when it is no directory: the drive is
@@ -254,7 +266,7 @@ std::string driveRoot(FileSystem& files, const DriveTable& drives, char drive) {
   const std::string& root = drives.rootOf(drive);
   if (root.empty()) fail(err::deviceUnavailable);
   FileStatus status;
-  if (files.status(root, status) != 0 || status.kind != FileKind::directory) {
+  if (files.status(root, status) != HostError::none || status.kind != FileKind::directory) {
     fail(err::deviceUnavailable);
   }
   return root;
@@ -268,10 +280,10 @@ std::string startingPoint(FileSystem& files, int climbs) {
   std::string at = ".";
   if (climbs == 0) return at;
   FileStatus root;
-  const bool rootKnown = files.status("/", root) == 0;
+  const bool rootKnown = files.status("/", root) == HostError::none;
   for (int climb = 0; climb < climbs; ++climb) {
     FileStatus here;
-    if (rootKnown && files.status(at, here) == 0 && here.identity == root.identity) {
+    if (rootKnown && files.status(at, here) == HostError::none && here.identity == root.identity) {
       fail(err::badFileName);
     }
     if (climb == 0) {
@@ -312,28 +324,28 @@ HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation p
     const bool last = i + 1 == names.size() && !dosPath.namesDirectory;
     std::string next;
     FileStatus status;
-    const int error = findEntry(files, host.path, names[i], next, status);
+    const HostError error = findEntry(files, host.path, names[i], next, status);
     host.path = std::move(next);
     if (!last) {
-      if (error == ENOENT || error == ENOTDIR ||
-          (error == 0 && status.kind != FileKind::directory)) {
+      if (error == HostError::notFound || error == HostError::notDirectory ||
+          (error == HostError::none && status.kind != FileKind::directory)) {
         fail(err::pathNotFound);
       }
-      if (error != 0) fail(errorNumberFor(purpose, error));
+      if (error != HostError::none) fail(errorNumberFor(purpose, error));
       continue;
     }
-    if (error == ENOENT) {
+    if (error == HostError::notFound) {
       if (purpose == FileOperation::openInput) fail(err::fileNotFound);
       return host;
     }
-    if (error == ENOTDIR) fail(err::pathNotFound);
-    if (error != 0) fail(errorNumberFor(purpose, error));
+    if (error == HostError::notDirectory) fail(err::pathNotFound);
+    if (error != HostError::none) fail(errorNumberFor(purpose, error));
     host.exists = true;
     host.status = status;
     return host;
   }
   // The path names a directory: the root, the starting point or the last name.
-  host.exists = files.status(host.path, host.status) == 0;
+  host.exists = files.status(host.path, host.status) == HostError::none;
   return host;
 }
 

@@ -31,11 +31,15 @@ DriveTable posixDrives();
 // A drive letter and the host directory the host says it stands for.
 using DriveMapping = std::pair<char, std::string>;
 
+// Whether a host path is absolute on a POSIX host: it starts with "/".
+bool isAbsolutePosixPath(std::string_view path);
+
 // `defaults` with each mapping put in: its letter's root becomes the directory named. A mapping
-// that is empty or not an absolute host path names no drive at all. Letters other than A to Z
-// (in either case) are ignored. Whether the directory exists is looked at only when a path on
-// that drive is looked up.
-DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults);
+// that is empty or not an absolute host path (as `isAbsolute` tells for the host) names no drive
+// at all. Letters other than A to Z (in either case) are ignored. Whether the directory exists is
+// looked at only when a path on that drive is looked up.
+DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults,
+                          bool (*isAbsolute)(std::string_view) = isAbsolutePosixPath);
 
 // A DOS path as the configuration spells it, checked by the naming rules and shaped to 8.3.
 struct DosPath {
@@ -59,8 +63,8 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives = posixDriv
 
 enum class FileOperation { openInput, openOutput, read, write, close };
 
-// The error number for a host error code met by an operation: the one table of host errors.
-std::int16_t errorNumberFor(FileOperation operation, int hostError);
+// The error number for a host error met by an operation: the one table of host errors.
+std::int16_t errorNumberFor(FileOperation operation, HostError hostError);
 
 struct HostPath {
   std::string path;     // host path of the file, relative to the working directory or absolute

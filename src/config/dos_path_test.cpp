@@ -1,18 +1,10 @@
 #include "config/dos_path.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "base/run_error.h"
-#include "config/file_system_posix.h"
-#include "config/text_file.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {
@@ -205,7 +197,7 @@ TEST(HostPath, MissingPiecesAndTheirNumbers) {
 TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
   MemoryFileSystem files;
   files.addFile("/bbs/Log.Txt", "x");
-  files.failOn("/bbs", MemoryFileSystem::Operation::list, EACCES);
+  files.failOn("/bbs", MemoryFileSystem::Operation::list, HostError::accessDenied);
   const auto failure = [&files](const char* text, FileOperation purpose) {
     try {
       findHostPath(files, parseDosPath(text), purpose);
@@ -224,7 +216,7 @@ TEST(HostPath, ADirectoryThatCannotBeListedLeavesTheSpellingWritten) {
   // Other failures of the listing are the lookup's own.
   MemoryFileSystem failing;
   failing.addFile("/bbs/Log.Txt", "x");
-  failing.failOn("/bbs", MemoryFileSystem::Operation::list, EIO);
+  failing.failOn("/bbs", MemoryFileSystem::Operation::list, HostError::ioError);
   try {
     findHostPath(failing, parseDosPath("\\BBS\\LOG.TXT"), FileOperation::openInput);
     ADD_FAILURE() << "found";
@@ -410,185 +402,6 @@ TEST(HostPath, CodePage437NamesAreAlsoLookedUpAsUtf8) {
       findHostPath(files, parseDosPath("R\x82SUM\x82.BBS"), FileOperation::openOutput);
   EXPECT_EQ(files.absolute(created.path), "/bbs/R\x82SUM\x82.BBS");
   EXPECT_FALSE(created.exists);
-}
-
-// The real file system, in a temporary directory.
-class PosixPaths : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // A short name, so that the absolute path below is a valid DOS path.
-    char pattern[] = "/tmp/jxXXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_ = std::filesystem::current_path();
-    std::filesystem::create_directories(dir_ / "Bbs" / "Logs");
-    std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log") << "line\r\n";
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-  std::filesystem::path old_;
-  PosixFileSystem files_;
-};
-
-TEST_F(PosixPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
-  TextFile file(files_);
-  file.openForInput("bbs\\LOGS\\today.log");
-  std::string line;
-  file.readLine(line);
-  EXPECT_EQ(line, "line");
-  file.close();
-  file.openForOutput("BBS/logs/Report.Bbs");
-  file.putText("r");
-  file.close();
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "Bbs" / "Logs" / "Report.Bbs"));
-  file.openForOutput("C:" + (dir_ / "bbs" / "logs" / "REPORT.BBS").string());
-  file.putText("again");
-  file.close();
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "Report.Bbs"), 5u);
-}
-
-TEST_F(PosixPaths, RelativePathsServeFromAWorkingDirectoryOfAnyDepth) {
-  // Deeper than the host's longest path: the working directory has no name usable as a whole.
-  const std::string name(100, 'd');
-  constexpr int kLevels = 45;
-  std::ofstream("UP.TXT") << "up\r\n";
-  for (int level = 0; level < kLevels; ++level) {
-    ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
-    ASSERT_EQ(::chdir(name.c_str()), 0);
-  }
-  std::ofstream("Log.Txt") << "deep\r\n";
-  TextFile file(files_);
-  std::string line;
-  file.openForInput("LOG.TXT");
-  file.readLine(line);
-  EXPECT_EQ(line, "deep");
-  file.close();
-  std::string up;
-  for (int level = 0; level < kLevels; ++level) up += "..\\";
-  file.openForInput(up + "up.txt");
-  file.readLine(line);
-  EXPECT_EQ(line, "up");
-  file.close();
-  // Back up level by level: no path of the whole depth would do.
-  ASSERT_EQ(::unlink("Log.Txt"), 0);
-  for (int level = 0; level < kLevels; ++level) {
-    ASSERT_EQ(::chdir(".."), 0);
-    ASSERT_EQ(::rmdir(name.c_str()), 0);
-  }
-}
-
-TEST_F(PosixPaths, AWorkingDirectoryThatHasGoneIsNotLookedForElsewhere) {
-  std::filesystem::create_directory(dir_ / "gone");
-  std::filesystem::current_path(dir_ / "gone");
-  std::filesystem::remove(dir_ / "gone");
-  TextFile file(files_);
-  // A path that exists below the host's root must not be found from here.
-  const auto failure = [&file](const std::string& path) {
-    try {
-      file.openForInput(path);
-      file.close();
-    } catch (const RunError& error) {
-      return static_cast<int>(error.number());
-    }
-    return 0;
-  };
-  EXPECT_EQ(failure("ETC\\PASSWD"), err::pathNotFound);
-  EXPECT_EQ(failure("JXKVSX.CFG"), err::fileNotFound);
-}
-
-TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
-  ASSERT_EQ(::mkfifo((dir_ / "PIPE").c_str(), 0644), 0);
-  std::ofstream(dir_ / "RO.TXT") << "keep";
-  ::chmod((dir_ / "RO.TXT").c_str(), 0444);
-  struct Case {
-    const char* path;
-    bool output;
-    int error;
-  };
-  const Case cases[] = {
-      {"PIPE", false, err::pathFileAccessError},        {"PIPE", true, err::pathFileAccessError},
-      {"\\DEV\\ZERO", false, err::pathFileAccessError}, {"BBS", false, err::pathFileAccessError},
-      {"BBS", true, err::pathFileAccessError},          {"RO.TXT", true, err::pathFileAccessError},
-      {"NOPE\\X.TXT", true, err::pathNotFound},         {"NOPE.TXT", false, err::fileNotFound},
-  };
-  for (const Case& c : cases) {
-    TextFile file(files_);
-    try {
-      c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
-      ADD_FAILURE() << "case " << c.path << " opened";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number(), c.error) << "case " << c.path;
-    }
-  }
-  std::ifstream kept(dir_ / "RO.TXT");
-  std::string text;
-  kept >> text;
-  EXPECT_EQ(text, "keep");
-  TextFile devNull(files_);
-  devNull.openForOutput("/dev/null");
-  devNull.putText("x");
-  devNull.close();
-}
-
-TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
-  ASSERT_EQ(::symlink("LOOP", (dir_ / "LOOP").c_str()), 0);
-  ASSERT_EQ(::symlink("SPIN", (dir_ / "TURN").c_str()), 0);
-  ASSERT_EQ(::symlink("TURN", (dir_ / "SPIN").c_str()), 0);
-  struct Case {
-    const char* path;
-    bool output;
-    int error;
-  };
-  const Case cases[] = {
-      {"LOOP", false, err::fileNotFound},        {"LOOP", true, err::tooManyFiles},
-      {"spin", false, err::fileNotFound},        {"SPIN", true, err::tooManyFiles},
-      {"LOOP\\X.TXT", false, err::fileNotFound}, {"LOOP\\X.TXT", true, err::tooManyFiles},
-  };
-  const auto failure = [this](const Case& c) {
-    TextFile file(files_);
-    try {
-      c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
-      file.close();
-    } catch (const RunError& error) {
-      return static_cast<int>(error.number());
-    }
-    return 0;
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(failure(c), c.error) << "case " << c.path << (c.output ? " output" : " input");
-  }
-  // Every descriptor the process may have in use: the log cannot be opened.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit few = saved;
-  few.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
-  std::vector<int> taken;
-  for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) taken.push_back(fd);
-  const int lack = errno;
-  const int input = failure({"BBS\\LOGS\\TODAY.LOG", false, 0});
-  const int output = failure({"BBS\\LOGS\\NEW.BBS", true, 0});
-  for (int fd : taken) ::close(fd);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-  EXPECT_EQ(lack, EMFILE);
-  EXPECT_EQ(input, err::fileNotFound);
-  EXPECT_EQ(output, err::tooManyFiles);
-}
-
-TEST_F(PosixPaths, DevFullIsADiskFull) {
-  TextFile file(files_);
-  file.openForOutput("/dev/full");
-  file.putText("x");
-  try {
-    file.close();
-    ADD_FAILURE() << "wrote to /dev/full";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number(), err::diskFull);
-  }
 }
 
 }  // namespace

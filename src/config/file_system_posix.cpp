@@ -12,6 +12,43 @@
 namespace jxkvsx {
 namespace {
 
+struct ErrnoRow {
+  int error;
+  HostError hostError;
+};
+
+// The errno values a file operation meets, as the host errors the path layer knows; any other
+// is HostError::other.
+constexpr ErrnoRow kErrnoValues[] = {
+    {ENOENT, HostError::notFound},
+    {ENOTDIR, HostError::notDirectory},
+    {ELOOP, HostError::linkLoop},
+    {EISDIR, HostError::isDirectory},
+    {EACCES, HostError::accessDenied},
+    {EPERM, HostError::accessDenied},
+    // A FIFO without a reader, opened for writing without blocking.
+    {ENXIO, HostError::accessDenied},
+    {ENAMETOOLONG, HostError::nameTooLong},
+    {EROFS, HostError::readOnlyDisk},
+    {ETXTBSY, HostError::inUse},
+    {EBUSY, HostError::inUse},
+    // A mandatory lock held by another program.
+    {EAGAIN, HostError::inUse},
+    {EMFILE, HostError::tooManyOpenFiles},
+    {ENFILE, HostError::tooManyOpenFiles},
+    {ENOSPC, HostError::diskFull},
+    {EDQUOT, HostError::quotaExceeded},
+    {EFBIG, HostError::fileTooLarge},
+    {EIO, HostError::ioError},
+    {ENODEV, HostError::noSuchDevice},
+    {ENOMEDIUM, HostError::notReady},
+    {EMEDIUMTYPE, HostError::wrongMedium},
+};
+
+HostError lastHostError() {
+  return hostErrorOfErrno(errno);
+}
+
 FileStatus statusOf(const struct stat& st) {
   FileStatus status;
   if (S_ISREG(st.st_mode)) {
@@ -34,14 +71,14 @@ FileStatus statusOf(const struct stat& st) {
 
 // Opens without blocking (a FIFO or a device must never hang the run), then, for a regular
 // file, goes back to ordinary blocking reads and writes.
-int openDescriptor(const std::string& path, int flags, int& fd, FileStatus& status) {
+HostError openDescriptor(const std::string& path, int flags, int& fd, FileStatus& status) {
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
+  if (fd < 0) return lastHostError();
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    const int error = errno;
+    const HostError error = lastHostError();
     ::close(fd);
     return error;
   }
@@ -50,7 +87,7 @@ int openDescriptor(const std::string& path, int flags, int& fd, FileStatus& stat
     const int current = ::fcntl(fd, F_GETFL);
     if (current >= 0) ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
   }
-  return 0;
+  return HostError::none;
 }
 
 class PosixReadHandle : public ReadHandle {
@@ -62,7 +99,7 @@ class PosixReadHandle : public ReadHandle {
     for (;;) {
       const ssize_t count = ::read(fd_, buffer, size);
       if (count >= 0) return count;
-      if (errno != EINTR) return -errno;
+      if (errno != EINTR) return failedWith(lastHostError());
     }
   }
 
@@ -78,19 +115,21 @@ class PosixWriteHandle : public WriteHandle {
     if (fd_ >= 0) ::close(fd_);
   }
   FileStatus status() const override { return status_; }
-  int truncate() override { return ::ftruncate(fd_, 0) == 0 ? 0 : errno; }
+  HostError truncate() override {
+    return ::ftruncate(fd_, 0) == 0 ? HostError::none : lastHostError();
+  }
   std::int64_t write(const char* bytes, std::size_t size) override {
     for (;;) {
       const ssize_t count = ::write(fd_, bytes, size);
       if (count >= 0) return count;
-      if (errno != EINTR) return -errno;
+      if (errno != EINTR) return failedWith(lastHostError());
     }
   }
-  int close() override {
+  HostError close() override {
     const int fd = fd_;
     fd_ = -1;
     // Linux closes the descriptor even when close reports an error; never retry it.
-    return ::close(fd) == 0 ? 0 : errno;
+    return ::close(fd) == 0 ? HostError::none : lastHostError();
   }
 
  private:
@@ -100,44 +139,52 @@ class PosixWriteHandle : public WriteHandle {
 
 }  // namespace
 
-int PosixFileSystem::status(const std::string& path, FileStatus& out) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
-  out = statusOf(st);
-  return 0;
+HostError hostErrorOfErrno(int error) {
+  if (error == 0) return HostError::none;
+  for (const ErrnoRow& row : kErrnoValues) {
+    if (row.error == error) return row.hostError;
+  }
+  return HostError::other;
 }
 
-int PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostError PosixFileSystem::status(const std::string& path, FileStatus& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return lastHostError();
+  out = statusOf(st);
+  return HostError::none;
+}
+
+HostError PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return errno;
+  if (dir == nullptr) return lastHostError();
   names.clear();
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
-  const int error = errno;
+  const HostError error = lastHostError();
   ::closedir(dir);
   return error;
 }
 
-int PosixFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+HostError PosixFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
   int fd = -1;
   FileStatus status;
-  if (int error = openDescriptor(path, O_RDONLY, fd, status); error != 0) return error;
+  const HostError error = openDescriptor(path, O_RDONLY, fd, status);
+  if (error != HostError::none) return error;
   out = std::make_unique<PosixReadHandle>(fd, status);
-  return 0;
+  return HostError::none;
 }
 
-int PosixFileSystem::openWrite(const std::string& path, bool create,
-                               std::unique_ptr<WriteHandle>& out) {
+HostError PosixFileSystem::openWrite(const std::string& path, bool create,
+                                     std::unique_ptr<WriteHandle>& out) {
   int fd = -1;
   FileStatus status;
-  if (int error = openDescriptor(path, O_WRONLY | (create ? O_CREAT : 0), fd, status); error != 0) {
-    return error;
-  }
+  const HostError error = openDescriptor(path, O_WRONLY | (create ? O_CREAT : 0), fd, status);
+  if (error != HostError::none) return error;
   out = std::make_unique<PosixWriteHandle>(fd, status);
-  return 0;
+  return HostError::none;
 }
 
 }  // namespace jxkvsx

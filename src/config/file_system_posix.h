@@ -4,13 +4,17 @@
 
 namespace jxkvsx {
 
-// The host's own file system.
+// The host's own file system, its errno values reported as the host errors of file_system.h.
 class PosixFileSystem : public FileSystem {
  public:
-  int status(const std::string& path, FileStatus& out) override;
-  int listDirectory(const std::string& path, std::vector<std::string>& names) override;
-  int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
-  int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) override;
+  HostError status(const std::string& path, FileStatus& out) override;
+  HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  HostError openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
+  HostError openWrite(const std::string& path, bool create,
+                      std::unique_ptr<WriteHandle>& out) override;
 };
+
+// The host error for an errno value (0 for none).
+HostError hostErrorOfErrno(int error);
 
 }  // namespace jxkvsx

@@ -47,7 +47,7 @@ void TextFile::openForInput(std::string_view dosPath) {
       findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
   if (host.status.kind == FileKind::directory) fail(err::pathFileAccessError);
   std::unique_ptr<ReadHandle> reader;
-  if (int error = files_.openRead(host.path, reader); error != 0) {
+  if (const HostError error = files_.openRead(host.path, reader); error != HostError::none) {
     fail(errorNumberFor(FileOperation::openInput, error));
   }
   // Only regular files are read: a FIFO or a device could block or never end.
@@ -92,7 +92,8 @@ void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdent
     }
   }
   std::unique_ptr<WriteHandle> writer;
-  if (int error = files_.openWrite(host.path, !host.exists, writer); error != 0) {
+  if (const HostError error = files_.openWrite(host.path, !host.exists, writer);
+      error != HostError::none) {
     fail(errorNumberFor(FileOperation::openOutput, error));
   }
   const FileStatus status = writer->status();
@@ -106,7 +107,7 @@ void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdent
     fail(err::pathFileAccessError);
   }
   if (status.kind == FileKind::regular) {
-    if (int error = writer->truncate(); error != 0) {
+    if (const HostError error = writer->truncate(); error != HostError::none) {
       writer->close();
       fail(errorNumberFor(FileOperation::openOutput, error));
     }
@@ -133,7 +134,7 @@ bool TextFile::refill() {
   if (physicalEnd_) return false;
   position_ = fill_ = 0;
   const std::int64_t count = reader_->read(buffer_.data(), buffer_.size());
-  if (count < 0) fail(errorNumberFor(FileOperation::read, static_cast<int>(-count)));
+  if (count < 0) fail(errorNumberFor(FileOperation::read, errorOfResult(count)));
   if (count == 0) {
     physicalEnd_ = true;
     return false;
@@ -238,7 +239,7 @@ void TextFile::writeOut() {
   // The buffer counts as written out even when the write fails: its bytes are lost.
   fill_ = 0;
   const std::int64_t written = writer_->write(buffer_.data(), size);
-  if (written < 0) fail(errorNumberFor(FileOperation::write, static_cast<int>(-written)));
+  if (written < 0) fail(errorNumberFor(FileOperation::write, errorOfResult(written)));
   if (static_cast<std::size_t>(written) < size) fail(err::diskFull);
 }
 
@@ -270,9 +271,9 @@ void TextFile::close() {
       writer_.reset();
       throw;
     }
-    const int error = writer_->close();
+    const HostError error = writer_->close();
     writer_.reset();
-    if (error != 0) fail(errorNumberFor(FileOperation::close, error));
+    if (error != HostError::none) fail(errorNumberFor(FileOperation::close, error));
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -235,7 +234,7 @@ TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
 TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
   MemoryFileSystem files;
   files.addDirectory("/");
-  files.failOn("/R.TXT", MemoryFileSystem::Operation::write, ENOSPC, 2);
+  files.failOn("/R.TXT", MemoryFileSystem::Operation::write, HostError::diskFull, 2);
   TextFile file(files);
   file.openForOutput("R.TXT");
   try {
@@ -252,7 +251,7 @@ TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
   EXPECT_EQ(files.log.size(), writes + 1) << "only the close";
 
   MemoryFileSystem shortDisk;
-  shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, 0);
+  shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, HostError::none);
   TextFile second(shortDisk);
   second.openForOutput("S.TXT");
   second.putText("abcd");
@@ -313,33 +312,39 @@ TEST(TextFile, OpenErrors) {
 TEST(TextFile, HostErrorsMapThroughTheTable) {
   struct Case {
     MemoryFileSystem::Operation operation;
-    int hostError;
+    HostError hostError;
     int number;
   };
   const Case cases[] = {
-      {MemoryFileSystem::Operation::openRead, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::openRead, HostError::ioError, err::deviceIoError},
       // Out of descriptors, or a link loop, is a refusal like any other: 53 for input.
-      {MemoryFileSystem::Operation::openRead, EMFILE, err::fileNotFound},
-      {MemoryFileSystem::Operation::openRead, ENFILE, err::fileNotFound},
-      {MemoryFileSystem::Operation::openRead, ELOOP, err::fileNotFound},
-      {MemoryFileSystem::Operation::openWrite, EMFILE, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openWrite, ENFILE, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openWrite, ELOOP, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openRead, EACCES, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::read, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::read, EISDIR, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::openWrite, EROFS, err::permissionDenied},
+      {MemoryFileSystem::Operation::openRead, HostError::tooManyOpenFiles, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, HostError::linkLoop, err::fileNotFound},
+      {MemoryFileSystem::Operation::openWrite, HostError::tooManyOpenFiles, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::linkLoop, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openRead, HostError::accessDenied, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::openRead, HostError::inUse, err::permissionDenied},
+      {MemoryFileSystem::Operation::openRead, HostError::notReady, err::diskNotReady},
+      {MemoryFileSystem::Operation::openRead, HostError::wrongMedium, err::diskMediaError},
+      {MemoryFileSystem::Operation::openRead, HostError::noSuchDevice, err::deviceUnavailable},
+      {MemoryFileSystem::Operation::openRead, HostError::other, err::fileNotFound},
+      {MemoryFileSystem::Operation::read, HostError::ioError, err::deviceIoError},
+      {MemoryFileSystem::Operation::read, HostError::isDirectory, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::read, HostError::inUse, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, HostError::readOnlyDisk, err::permissionDenied},
+      {MemoryFileSystem::Operation::openWrite, HostError::inUse, err::permissionDenied},
       // A full disk refuses only what is created: for input it is any other refusal.
-      {MemoryFileSystem::Operation::openRead, ENOSPC, err::fileNotFound},
-      {MemoryFileSystem::Operation::openRead, EDQUOT, err::fileNotFound},
-      {MemoryFileSystem::Operation::openWrite, ENOSPC, err::tooManyFiles},
-      {MemoryFileSystem::Operation::openWrite, EDQUOT, err::tooManyFiles},
-      {MemoryFileSystem::Operation::write, ENOSPC, err::diskFull},
-      {MemoryFileSystem::Operation::write, EFBIG, err::diskFull},
-      {MemoryFileSystem::Operation::write, EIO, err::deviceIoError},
-      {MemoryFileSystem::Operation::write, EROFS, err::permissionDenied},
-      {MemoryFileSystem::Operation::write, EBADF, err::pathFileAccessError},
-      {MemoryFileSystem::Operation::close, EIO, err::deviceIoError},
+      {MemoryFileSystem::Operation::openRead, HostError::diskFull, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, HostError::quotaExceeded, err::fileNotFound},
+      {MemoryFileSystem::Operation::openWrite, HostError::diskFull, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::quotaExceeded, err::tooManyFiles},
+      {MemoryFileSystem::Operation::openWrite, HostError::other, err::tooManyFiles},
+      {MemoryFileSystem::Operation::write, HostError::diskFull, err::diskFull},
+      {MemoryFileSystem::Operation::write, HostError::fileTooLarge, err::diskFull},
+      {MemoryFileSystem::Operation::write, HostError::ioError, err::deviceIoError},
+      {MemoryFileSystem::Operation::write, HostError::readOnlyDisk, err::permissionDenied},
+      {MemoryFileSystem::Operation::write, HostError::other, err::pathFileAccessError},
+      {MemoryFileSystem::Operation::close, HostError::ioError, err::deviceIoError},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -363,8 +368,8 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
     } catch (const RunError& error) {
       seen = error.number();
     }
-    EXPECT_EQ(seen, c.number) << "case errno " << c.hostError << " operation "
-                              << static_cast<int>(c.operation);
+    EXPECT_EQ(seen, c.number) << "case host error " << static_cast<int>(c.hostError)
+                              << " operation " << static_cast<int>(c.operation);
     EXPECT_FALSE(file.isOpen() && output && seen != 0 &&
                  c.operation != MemoryFileSystem::Operation::write);
   }
@@ -388,7 +393,7 @@ TEST(TextFile, LinkLoopsInThePathAreRefusals) {
   for (const Case& c : cases) {
     MemoryFileSystem files;
     files.addFile("/BBS/LOG.TXT", "x\r\n");
-    files.failOn(c.looping, MemoryFileSystem::Operation::status, ELOOP);
+    files.failOn(c.looping, MemoryFileSystem::Operation::status, HostError::linkLoop);
     TextFile file(files);
     int seen = 0;
     try {

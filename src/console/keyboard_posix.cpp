@@ -36,7 +36,7 @@ bool keyIsComplete(std::string_view bytes) {
   return true;
 }
 
-PosixKeyboard::PosixKeyboard(int fd, TerminalGuard* guard) : fd_(fd), guard_(guard) {
+PosixKeyboard::PosixKeyboard(int fd, PosixTerminalGuard* guard) : fd_(fd), guard_(guard) {
   isTerminal_ = tcgetattr(fd_, &saved_) == 0;
 }
 

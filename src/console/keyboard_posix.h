@@ -24,7 +24,7 @@ bool keyIsComplete(std::string_view bytes);
 // when given, is told the mode to put back while the terminal is in that mode.
 class PosixKeyboard : public Keyboard {
  public:
-  explicit PosixKeyboard(int fd, TerminalGuard* guard = nullptr);
+  explicit PosixKeyboard(int fd, PosixTerminalGuard* guard = nullptr);
   ~PosixKeyboard() override;
   PosixKeyboard(const PosixKeyboard&) = delete;
   PosixKeyboard& operator=(const PosixKeyboard&) = delete;
@@ -53,7 +53,7 @@ class PosixKeyboard : public Keyboard {
   void restoreMode();
 
   int fd_;
-  TerminalGuard* guard_;
+  PosixTerminalGuard* guard_;
   bool isTerminal_ = false;
   bool held_ = false;
   bool inKeyMode_ = false;

@@ -175,7 +175,7 @@ TEST(PosixKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
 }
 
 // Records what the keyboard tells the guard.
-class ModeGuard : public TerminalGuard {
+class ModeGuard : public PosixTerminalGuard {
  public:
   void setScreenRestore(std::string_view) override {}
   void setBellRestore(std::string_view) override {}

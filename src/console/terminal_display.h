@@ -9,7 +9,7 @@
 #include "console/display_choice.h"
 #include "console/page.h"
 #include "console/terminal_colours.h"
-#include "console/terminal_guard_posix.h"
+#include "console/terminal_guard.h"
 
 namespace jxkvsx {
 

@@ -44,7 +44,6 @@ class RecordingGuard : public TerminalGuard {
   void setScreenRestore(std::string_view bytes) override { screen = bytes; }
   void setScreenResume(std::string_view bytes) override { resume = bytes; }
   void setBellRestore(std::string_view bytes) override { bell = bytes; }
-  void setKeyboardRestore(int, const termios*) override {}
   void holdStops() override { ++holds; }
   void letStopsThrough() override { --holds; }
   std::string screen;

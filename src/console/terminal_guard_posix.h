@@ -2,45 +2,15 @@
 
 #include <termios.h>
 
-#include <string_view>
+#include "console/terminal_guard.h"
 
 namespace jxkvsx {
 
-// Where the owners of the terminal leave what would give it back at once, for a signal that
-// ends the program between two of their calls. Each owner replaces its own part whenever what
-// it changed on the terminal changes; "" or null means nothing is left to undo.
-class TerminalGuard {
+// The guard of a POSIX terminal, which also puts the keyboard's terminal mode back.
+class PosixTerminalGuard : public TerminalGuard {
  public:
-  virtual ~TerminalGuard() = default;
-  // Bytes for standard output that undo what the display changed (screen, cursor, colours).
-  virtual void setScreenRestore(std::string_view bytes) = 0;
-  // Bytes for standard output that take the terminal again as the display had it, when the
-  // program continues after a stop (Ctrl-Z); the page itself is then drawn again.
-  virtual void setScreenResume(std::string_view /*bytes*/) {}
-  // Bytes for standard output that undo what the speaker changed (the bell's pitch).
-  virtual void setBellRestore(std::string_view bytes) = 0;
   // The mode to put back on terminal `fd` (the keyboard's), copied; null when it needs none.
   virtual void setKeyboardRestore(int fd, const termios* mode) = 0;
-  // Holds back a stop (Ctrl-Z) while the display writes to the terminal and updates its parts,
-  // so that a stop never finds the terminal and the parts disagreeing; not nested.
-  virtual void holdStops() {}
-  virtual void letStopsThrough() {}
-};
-
-// Holds back stops for the life of the object.
-class StopsHeld {
- public:
-  explicit StopsHeld(TerminalGuard* guard) : guard_(guard) {
-    if (guard_ != nullptr) guard_->holdStops();
-  }
-  ~StopsHeld() {
-    if (guard_ != nullptr) guard_->letStopsThrough();
-  }
-  StopsHeld(const StopsHeld&) = delete;
-  StopsHeld& operator=(const StopsHeld&) = delete;
-
- private:
-  TerminalGuard* guard_;
 };
 
 }  // namespace jxkvsx

@@ -26,7 +26,7 @@ void installSignalHandlers();
 
 // The guard whose word the handlers act on. Each part is copied (a long one cut to fit) with the
 // ending signals blocked, so that a handler never sees a part half-written.
-class SignalGuard : public TerminalGuard {
+class SignalGuard : public PosixTerminalGuard {
  public:
   // Written to standard output.
   void setScreenRestore(std::string_view bytes) override;

@@ -11,7 +11,6 @@ class BellGuard : public TerminalGuard {
  public:
   void setScreenRestore(std::string_view) override {}
   void setBellRestore(std::string_view bytes) override { bell = bytes; }
-  void setKeyboardRestore(int, const termios*) override {}
   std::string bell = "untold";
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -205,7 +204,7 @@ TEST_F(Run, FailureAtTheEndIsToldOnStandardError) {
   fake.files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nc\r\n");
   fake.files.addFile("/bbs/REPORT.BBS", "");
   // The report's last buffer reaches the disk only when the end of the run closes it.
-  fake.files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, ENOSPC, 1);
+  fake.files.failOn("/bbs/REPORT.BBS", MemoryFileSystem::Operation::write, HostError::diskFull, 1);
   const WholeRun summary = fake.run();
   EXPECT_EQ(summary.state.trap.errorNumber, err::overflow);
   EXPECT_EQ(summary.lateError, err::diskFull);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 #include <new>
 #include <optional>
@@ -119,17 +118,17 @@ TEST(FaultRun, ReportOnAFullDiskKeepsTheBuffersThatReachedIt) {
   ASSERT_LT(golden.size(), 5u * 512);
   struct Case {
     const char* name;
-    int hostError;  // 0: a short write of half the bytes
+    HostError hostError;  // none: a short write of half the bytes
     int failingWrite;
     std::size_t bytesKept;
   };
   const Case cases[] = {
-      {"no room at all", ENOSPC, 0, 0},
-      {"room for one buffer", ENOSPC, 1, 512},
-      {"room for two buffers", ENOSPC, 2, 1024},
-      {"quota reached after three", EDQUOT, 3, 1536},
-      {"a short write of the third buffer", 0, 2, 1024 + 256},
-      {"the last bytes, written out at closing", ENOSPC, 4, 2048},
+      {"no room at all", HostError::diskFull, 0, 0},
+      {"room for one buffer", HostError::diskFull, 1, 512},
+      {"room for two buffers", HostError::diskFull, 2, 1024},
+      {"quota reached after three", HostError::quotaExceeded, 3, 1536},
+      {"a short write of the third buffer", HostError::none, 2, 1024 + 256},
+      {"the last bytes, written out at closing", HostError::diskFull, 4, 2048},
   };
   for (const Case& c : cases) {
     testing::FakePlatform fake;
@@ -169,21 +168,25 @@ TEST(FaultRun, UnreadableLog) {
   struct Case {
     const char* name;
     MemoryFileSystem::Operation operation;
-    int hostError;
+    HostError hostError;
     int afterCalls;
     int error;
     bool inTheScan;
   };
   using Op = MemoryFileSystem::Operation;
   const Case cases[] = {
-      {"count pass: open refused", Op::openRead, EACCES, 0, err::pathFileAccessError, false},
-      {"count pass: locked by another program", Op::openRead, EAGAIN, 0, err::permissionDenied,
+      {"count pass: open refused", Op::openRead, HostError::accessDenied, 0,
+       err::pathFileAccessError, false},
+      {"count pass: locked by another program", Op::openRead, HostError::inUse, 0,
+       err::permissionDenied, false},
+      {"count pass: open meets a bad sector", Op::openRead, HostError::ioError, 0,
+       err::deviceIoError, false},
+      {"count pass: read meets a bad sector", Op::read, HostError::ioError, 0, err::deviceIoError,
        false},
-      {"count pass: open meets a bad sector", Op::openRead, EIO, 0, err::deviceIoError, false},
-      {"count pass: read meets a bad sector", Op::read, EIO, 0, err::deviceIoError, false},
-      {"scan pass: open refused", Op::openRead, EACCES, 1, err::pathFileAccessError, true},
-      {"scan pass: read meets a bad sector", Op::read, EIO, countPassReads, err::deviceIoError,
-       true},
+      {"scan pass: open refused", Op::openRead, HostError::accessDenied, 1,
+       err::pathFileAccessError, true},
+      {"scan pass: read meets a bad sector", Op::read, HostError::ioError, countPassReads,
+       err::deviceIoError, true},
   };
   for (const Case& c : cases) {
     testing::FakePlatform fake;

@@ -391,7 +391,7 @@ TEST(ReportWriter, NeverReplacesAnInput) {
   files.addFile("/BBS/LOG.TXT", "the log\r\n");
   files.addLink(kReportPath, "/BBS/LOG.TXT");
   FileStatus log;
-  ASSERT_EQ(files.status("/BBS/LOG.TXT", log), 0);
+  ASSERT_EQ(files.status("/BBS/LOG.TXT", log), HostError::none);
   TextFile file(files);
   FakeClock clock;
   try {

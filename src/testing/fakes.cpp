@@ -28,8 +28,6 @@ void FakeClock::advance(int hundredths) {
 
 }  // namespace jxkvsx::testing
 
-#include <cerrno>
-
 namespace jxkvsx::testing {
 namespace {
 
@@ -50,8 +48,8 @@ class MemoryReadHandle : public ReadHandle {
     if (fs_.onRead) fs_.onRead(path_, calls_);
     ++calls_;
     fs_.log.push_back("read " + path_);
-    if (int error = fs_.injected(path_, MemoryFileSystem::Operation::read); error != 0) {
-      return -error;
+    if (const auto error = fs_.injected(path_, MemoryFileSystem::Operation::read)) {
+      return failedWith(*error);
     }
     const std::string& bytes = *node_.bytes;
     if (offset_ >= bytes.size()) return 0;
@@ -75,28 +73,28 @@ class MemoryWriteHandle : public WriteHandle {
   MemoryWriteHandle(MemoryFileSystem& fs, std::string path, MemoryFileSystem::Node node)
       : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
   FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
-  int truncate() override {
+  HostError truncate() override {
     fs_.runHooks(path_, MemoryFileSystem::Operation::truncate);
     fs_.log.push_back("truncate " + path_);
-    if (int error = fs_.injected(path_, MemoryFileSystem::Operation::truncate); error != 0) {
-      return error;
+    if (const auto error = fs_.injected(path_, MemoryFileSystem::Operation::truncate)) {
+      return *error;
     }
     node_.bytes->clear();
-    return 0;
+    return HostError::none;
   }
   std::int64_t write(const char* bytes, std::size_t size) override {
     fs_.runHooks(path_, MemoryFileSystem::Operation::write);
     fs_.log.push_back("write " + path_ + " " + std::to_string(size));
-    const int error = fs_.injected(path_, MemoryFileSystem::Operation::write);
-    if (error > 0) return -error;
-    const std::size_t take = error < 0 ? size / 2 : size;
+    const auto error = fs_.injected(path_, MemoryFileSystem::Operation::write);
+    if (error && *error != HostError::none) return failedWith(*error);
+    const std::size_t take = error ? size / 2 : size;
     if (node_.kind == FileKind::regular) node_.bytes->append(bytes, take);
     return static_cast<std::int64_t>(take);
   }
-  int close() override {
+  HostError close() override {
     fs_.runHooks(path_, MemoryFileSystem::Operation::close);
     fs_.log.push_back("close " + path_);
-    return fs_.injected(path_, MemoryFileSystem::Operation::close);
+    return fs_.injected(path_, MemoryFileSystem::Operation::close).value_or(HostError::none);
   }
 
  private:
@@ -180,18 +178,17 @@ std::string MemoryFileSystem::contents(const std::string& path) const {
   return found == nodes_.end() ? std::string() : *found->second.bytes;
 }
 
-void MemoryFileSystem::failOn(const std::string& path, Operation operation, int hostError,
+void MemoryFileSystem::failOn(const std::string& path, Operation operation, HostError hostError,
                               int afterCalls) {
   failures_.push_back({path, operation, hostError, afterCalls});
 }
 
-int MemoryFileSystem::injected(const std::string& path, Operation operation) {
+std::optional<HostError> MemoryFileSystem::injected(const std::string& path, Operation operation) {
   for (Failure& failure : failures_) {
     if (failure.path != path || failure.operation != operation) continue;
-    if (failure.calls++ >= failure.afterCalls)
-      return failure.hostError == 0 ? -1 : failure.hostError;
+    if (failure.calls++ >= failure.afterCalls) return failure.hostError;
   }
-  return 0;
+  return std::nullopt;
 }
 
 void MemoryFileSystem::beforeCall(const std::string& path, Operation operation, int call,
@@ -209,26 +206,28 @@ void MemoryFileSystem::runHooks(const std::string& path, Operation operation) {
   }
 }
 
-int MemoryFileSystem::status(const std::string& given, FileStatus& out) {
+HostError MemoryFileSystem::status(const std::string& given, FileStatus& out) {
   const std::string path = absolute(given);
   runHooks(path, Operation::status);
-  if (int error = injected(path, Operation::status); error != 0) return error;
+  if (const auto error = injected(path, Operation::status)) return *error;
   const auto found = nodes_.find(path);
   if (found == nodes_.end()) {
-    return exists(parentOf(path)) && nodes_.at(parentOf(path)).kind != FileKind::directory ? ENOTDIR
-                                                                                           : ENOENT;
+    return exists(parentOf(path)) && nodes_.at(parentOf(path)).kind != FileKind::directory
+               ? HostError::notDirectory
+               : HostError::notFound;
   }
   out = {found->second.kind, {1, found->second.inode}, found->second.mode};
-  return 0;
+  return HostError::none;
 }
 
-int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::string>& names) {
+HostError MemoryFileSystem::listDirectory(const std::string& given,
+                                          std::vector<std::string>& names) {
   const std::string path = absolute(given);
   runHooks(path, Operation::list);
-  if (int error = injected(path, Operation::list); error != 0) return error;
+  if (const auto error = injected(path, Operation::list)) return *error;
   const auto found = nodes_.find(path);
-  if (found == nodes_.end()) return ENOENT;
-  if (found->second.kind != FileKind::directory) return ENOTDIR;
+  if (found == nodes_.end()) return HostError::notFound;
+  if (found->second.kind != FileKind::directory) return HostError::notDirectory;
   names.clear();
   const std::string prefix = path == "/" ? "/" : path + "/";
   for (const auto& [name, node] : nodes_) {
@@ -238,38 +237,38 @@ int MemoryFileSystem::listDirectory(const std::string& given, std::vector<std::s
     }
   }
   if (arrangeListing) arrangeListing(names);
-  return 0;
+  return HostError::none;
 }
 
-int MemoryFileSystem::openRead(const std::string& given, std::unique_ptr<ReadHandle>& out) {
+HostError MemoryFileSystem::openRead(const std::string& given, std::unique_ptr<ReadHandle>& out) {
   const std::string path = absolute(given);
   runHooks(path, Operation::openRead);
   log.push_back("openRead " + path);
-  if (int error = injected(path, Operation::openRead); error != 0) return error;
+  if (const auto error = injected(path, Operation::openRead)) return *error;
   const auto found = nodes_.find(path);
-  if (found == nodes_.end()) return ENOENT;
+  if (found == nodes_.end()) return HostError::notFound;
   out = std::make_unique<MemoryReadHandle>(*this, path, found->second);
-  return 0;
+  return HostError::none;
 }
 
-int MemoryFileSystem::openWrite(const std::string& given, bool create,
-                                std::unique_ptr<WriteHandle>& out) {
+HostError MemoryFileSystem::openWrite(const std::string& given, bool create,
+                                      std::unique_ptr<WriteHandle>& out) {
   const std::string path = absolute(given);
   runHooks(path, Operation::openWrite);
   log.push_back("openWrite " + path);
-  if (int error = injected(path, Operation::openWrite); error != 0) return error;
+  if (const auto error = injected(path, Operation::openWrite)) return *error;
   auto found = nodes_.find(path);
   if (found == nodes_.end()) {
-    if (!create) return ENOENT;
+    if (!create) return HostError::notFound;
     const auto parent = nodes_.find(parentOf(path));
-    if (parent == nodes_.end()) return ENOENT;
-    if (parent->second.kind != FileKind::directory) return ENOTDIR;
+    if (parent == nodes_.end()) return HostError::notFound;
+    if (parent->second.kind != FileKind::directory) return HostError::notDirectory;
     addFile(path, "");
     found = nodes_.find(path);
   }
-  if (found->second.kind == FileKind::directory) return EISDIR;
+  if (found->second.kind == FileKind::directory) return HostError::isDirectory;
   out = std::make_unique<MemoryWriteHandle>(*this, path, found->second);
-  return 0;
+  return HostError::none;
 }
 
 }  // namespace jxkvsx::testing

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,8 +146,9 @@ class MemoryFileSystem : public FileSystem {
   std::string& mutableContents(const std::string& path) { return *nodes_.at(path).bytes; }
 
   // From the `afterCalls`-th call on (0 = the first), `operation` on `path` fails with
-  // `hostError`. For write, `hostError` 0 means a short write of half the bytes.
-  void failOn(const std::string& path, Operation operation, int hostError, int afterCalls = 0);
+  // `hostError`. For write, HostError::none means a short write of half the bytes.
+  void failOn(const std::string& path, Operation operation, HostError hostError,
+              int afterCalls = 0);
   // A hook run at each read call on `path`, e.g. to shrink the file between passes.
   std::function<void(const std::string& path, int readCall)> onRead;
   // Each read returns at most this many bytes, as a pipe or a network file system may; 0
@@ -164,20 +166,21 @@ class MemoryFileSystem : public FileSystem {
   // The absolute path that a path the program gives stands for; ".." at "/" stays there.
   std::string absolute(const std::string& path) const;
 
-  int status(const std::string& path, FileStatus& out) override;
-  int listDirectory(const std::string& path, std::vector<std::string>& names) override;
-  int openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
-  int openWrite(const std::string& path, bool create, std::unique_ptr<WriteHandle>& out) override;
+  HostError status(const std::string& path, FileStatus& out) override;
+  HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;
+  HostError openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) override;
+  HostError openWrite(const std::string& path, bool create,
+                      std::unique_ptr<WriteHandle>& out) override;
 
-  // Used by the handles.
-  int injected(const std::string& path, Operation operation);
+  // Used by the handles: the failure injected for this call, if any.
+  std::optional<HostError> injected(const std::string& path, Operation operation);
   void runHooks(const std::string& path, Operation operation);
 
  private:
   struct Failure {
     std::string path;
     Operation operation;
-    int hostError;
+    HostError hostError;
     int afterCalls;
     int calls = 0;
   };

@@ -1,0 +1,269 @@
+#include "config/file_system_windows.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/run_error.h"
+#include "config/dos_path.h"
+#include "config/text_file.h"
+
+namespace jxkvsx {
+namespace {
+
+// Every Win32 error a file operation may meet that the path layer tells apart, through the twin
+// and the path layer's table to the number the operator reads.
+TEST(WindowsFileSystem, Win32ErrorsBecomeTheNumbersOfTheFileLayer) {
+  struct Case {
+    DWORD win32Error;
+    FileOperation operation;
+    int number;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, FileOperation::openInput, err::fileNotFound},
+      {ERROR_FILE_NOT_FOUND, FileOperation::openOutput, err::pathNotFound},
+      {ERROR_PATH_NOT_FOUND, FileOperation::openInput, err::pathNotFound},
+      {ERROR_ACCESS_DENIED, FileOperation::openInput, err::pathFileAccessError},
+      {ERROR_ACCESS_DENIED, FileOperation::write, err::pathFileAccessError},
+      {ERROR_SHARING_VIOLATION, FileOperation::openInput, err::permissionDenied},
+      {ERROR_SHARING_VIOLATION, FileOperation::openOutput, err::permissionDenied},
+      {ERROR_LOCK_VIOLATION, FileOperation::read, err::permissionDenied},
+      {ERROR_WRITE_PROTECT, FileOperation::openOutput, err::permissionDenied},
+      {ERROR_NOT_READY, FileOperation::openInput, err::diskNotReady},
+      {ERROR_WRONG_DISK, FileOperation::read, err::diskMediaError},
+      {ERROR_INVALID_DRIVE, FileOperation::openInput, err::deviceUnavailable},
+      {ERROR_BAD_UNIT, FileOperation::openOutput, err::deviceUnavailable},
+      {ERROR_DISK_FULL, FileOperation::openOutput, err::tooManyFiles},
+      {ERROR_DISK_FULL, FileOperation::write, err::diskFull},
+      {ERROR_HANDLE_DISK_FULL, FileOperation::close, err::diskFull},
+      {ERROR_NOT_ENOUGH_QUOTA, FileOperation::write, err::diskFull},
+      {ERROR_TOO_MANY_OPEN_FILES, FileOperation::openOutput, err::tooManyFiles},
+      {ERROR_FILENAME_EXCED_RANGE, FileOperation::openInput, err::badFileName},
+      {ERROR_CRC, FileOperation::read, err::deviceIoError},
+      {ERROR_GEN_FAILURE, FileOperation::write, err::deviceIoError},
+      {ERROR_INVALID_FUNCTION, FileOperation::openInput, err::fileNotFound},
+      {ERROR_INVALID_FUNCTION, FileOperation::openOutput, err::tooManyFiles},
+      {ERROR_INVALID_FUNCTION, FileOperation::read, err::pathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorNumberFor(c.operation, hostErrorOfWin32(c.win32Error)), c.number)
+        << "case " << c.win32Error << " in operation " << static_cast<int>(c.operation);
+  }
+}
+
+TEST(WindowsFileSystem, NamesAreCodePage437) {
+  EXPECT_EQ(windowsPathOf("C:/BBS/Caf\x82.LOG"), L"C:\\BBS\\Caf\u00e9.LOG");
+  EXPECT_EQ(windowsPathOf("\\\xC9\xCD\xBB"), L"\\\u2554\u2550\u2557");
+  EXPECT_EQ(codePage437NameOf(L"Caf\u00e9.LOG"), "Caf\x82.LOG");
+  EXPECT_EQ(codePage437NameOf(L"\u2554\u00A0x"), "\xC9\xFFx");
+  EXPECT_EQ(codePage437NameOf(L"\u4e2d.TXT"), "?.TXT") << "no DOS name holds it";
+}
+
+TEST(WindowsFileSystem, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
+  struct Case {
+    const char* name;
+    std::vector<DriveMapping> mappings;
+    std::vector<std::pair<char, std::string>> changed;  // the roots that are not "X:/"
+  };
+  const Case cases[] = {
+      {"nothing mapped", {}, {}},
+      {"C: mapped to a board's directory", {{'C', "D:\\Boards\\C"}}, {{'C', "D:\\Boards\\C"}}},
+      {"a letter in lower case, with slashes", {{'e', "c:/dosemu/e/"}}, {{'E', "c:/dosemu/e/"}}},
+      {"a network share", {{'N', "\\\\server\\bbs"}}, {{'N', "\\\\server\\bbs"}}},
+      {"a directory relative to the current one", {{'C', "Boards\\C"}}, {{'C', ""}}},
+      {"one on the current drive", {{'D', "\\Boards"}}, {{'D', ""}}},
+      {"a drive's own relative directory", {{'D', "E:Boards"}}, {{'D', ""}}},
+      {"nothing at all", {{'C', ""}}, {{'C', ""}}},
+  };
+  for (const Case& c : cases) {
+    const DriveTable drives = driveTableFrom(c.mappings, windowsDrives('D'), isAbsoluteWindowsPath);
+    std::vector<std::pair<char, std::string>> changed;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (drives.rootOf(letter) != std::string{letter, ':', '/'}) {
+        changed.emplace_back(letter, drives.rootOf(letter));
+      }
+    }
+    EXPECT_EQ(changed, c.changed) << "case " << c.name;
+    EXPECT_EQ(drives.currentDrive, 'D') << "case " << c.name;
+  }
+}
+
+// The real file system, in a directory of its own under the temporary directory, which is the
+// working directory meanwhile.
+class WindowsPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    dir_ = std::filesystem::path(temp) / ("jx" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "Bbs" / "Logs");
+    std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log", std::ios::binary) << "line\r\n";
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    drives_ = windowsDrives(currentDriveOfTheProcess());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::error_code ignored;
+    std::filesystem::permissions(dir_ / "RO.TXT", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  // The number a failing open raises, 0 when it opens.
+  int openFailure(const std::string& path, bool output) {
+    TextFile file(files_, drives_);
+    try {
+      output ? file.openForOutput(path) : file.openForInput(path);
+      file.close();
+    } catch (const RunError& error) {
+      return error.number();
+    }
+    return 0;
+  }
+  std::string firstLine(const std::string& path) {
+    TextFile file(files_, drives_);
+    file.openForInput(path);
+    std::string line;
+    file.readLine(line);
+    file.close();
+    return line;
+  }
+  // A handle on `path` held as another program would hold it.
+  HANDLE hold(const std::filesystem::path& path, DWORD access, DWORD share) {
+    return CreateFileW(path.wstring().c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+  WindowsFileSystem files_;
+  DriveTable drives_;
+};
+
+TEST_F(WindowsPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
+  EXPECT_EQ(firstLine("bbs\\LOGS\\today.log"), "line");
+  TextFile file(files_, drives_);
+  file.openForOutput("BBS/logs/Report.Bbs");
+  file.putText("r");
+  file.close();
+  std::vector<std::string> names;
+  ASSERT_EQ(files_.listDirectory("Bbs/Logs", names), HostError::none);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Report.Bbs", "Today.Log"}));
+}
+
+TEST_F(WindowsPaths, CodePage437NamesAreTheFilesWindowsShows) {
+  std::ofstream(dir_ / L"Caf\u00e9.LOG", std::ios::binary) << "accented\r\n";
+  EXPECT_EQ(firstLine("CAF\x90.LOG"), "accented") << "\x90 is the upper-case E with acute";
+  TextFile file(files_, drives_);
+  file.openForOutput(
+      "\x9A"
+      "BER.BBS");
+  file.putText("x");
+  file.close();
+  EXPECT_TRUE(std::filesystem::exists(dir_ / L"\u00dcBER.BBS"));
+}
+
+TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
+  const std::string dir = codePage437NameOf(dir_.wstring());
+  const DriveMapping mappings[] = {{'Q', dir}, {'R', dir + "\\NOPE"}};
+  drives_ =
+      driveTableFrom(mappings, windowsDrives(currentDriveOfTheProcess()), isAbsoluteWindowsPath);
+  EXPECT_EQ(firstLine("Q:\\BBS\\LOGS\\TODAY.LOG"), "line");
+  EXPECT_EQ(firstLine("q:bbs/logs/today.log"), "line") << "relative to the drive's root";
+  EXPECT_EQ(openFailure("Q:\\..\\X.TXT", false), err::badFileName);
+  EXPECT_EQ(openFailure("R:\\X.TXT", false), err::deviceUnavailable);
+  const DWORD present = GetLogicalDrives();
+  char missing = 0;
+  for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {
+    if ((present & (1u << (letter - 'A'))) == 0 && letter != 'Q' && letter != 'R') missing = letter;
+  }
+  ASSERT_NE(missing, 0);
+  EXPECT_EQ(openFailure(std::string{missing, ':'} + "\\X.TXT", false), err::deviceUnavailable);
+  // The temporary directory by its own drive letter, as it stands.
+  if (dir.size() < 100 && dir.find(' ') == std::string::npos) {
+    EXPECT_EQ(firstLine(dir + "\\BBS\\LOGS\\TODAY.LOG"), "line");
+  }
+}
+
+TEST_F(WindowsPaths, RelativeAndRootedPathsAreWindowsOwn) {
+  std::filesystem::current_path(dir_ / "Bbs");
+  EXPECT_EQ(firstLine("LOGS\\TODAY.LOG"), "line");
+  EXPECT_EQ(firstLine("..\\BBS\\.\\LOGS\\TODAY.LOG"), "line");
+  // "\" is the root of the current drive, as Windows means it.
+  std::wstring rooted = dir_.wstring().substr(2);
+  std::string dos;
+  for (wchar_t c : rooted) dos.push_back(static_cast<char>(c));
+  if (dos.size() > 100 || dos.find(' ') != std::string::npos) {
+    GTEST_SKIP() << "the temporary directory is no DOS path here: " << dos;
+  }
+  EXPECT_EQ(firstLine(dos + "\\BBS\\LOGS\\TODAY.LOG"), "line");
+}
+
+TEST_F(WindowsPaths, RefusalsAndTheirNumbers) {
+  std::ofstream(dir_ / "RO.TXT") << "keep";
+  std::filesystem::permissions(dir_ / "RO.TXT", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  struct Case {
+    const char* path;
+    bool output;
+    int number;
+  };
+  const Case cases[] = {
+      {"NOPE.TXT", false, err::fileNotFound},
+      {"NOPE\\X.TXT", false, err::pathNotFound},
+      {"NOPE\\X.TXT", true, err::pathNotFound},
+      {"BBS", false, err::pathFileAccessError},
+      {"BBS", true, err::pathFileAccessError},
+      {"RO.TXT", true, err::pathFileAccessError},
+      {"RO.TXT", false, 0},
+      {"BBS\\LOGS\\TODAY.LOG\\X", false, err::pathNotFound},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(openFailure(c.path, c.output), c.number) << "case " << c.path << " " << c.output;
+  }
+  std::ifstream kept(dir_ / "RO.TXT");
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
+}
+
+TEST_F(WindowsPaths, ALogHeldOpenForWritingIsReadAndOneHeldExclusivelyIsRefused) {
+  const std::filesystem::path log = dir_ / "Bbs" / "Logs" / "Today.Log";
+  // A live board writes its log and lets others read it.
+  const HANDLE writer = hold(log, FILE_APPEND_DATA, FILE_SHARE_READ);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(firstLine("BBS\\LOGS\\TODAY.LOG"), "line");
+  EXPECT_EQ(openFailure("BBS\\LOGS\\TODAY.LOG", true), err::permissionDenied)
+      << "the board lets nobody else write";
+  CloseHandle(writer);
+  const HANDLE exclusive = hold(log, GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(openFailure("BBS\\LOGS\\TODAY.LOG", false), err::permissionDenied);
+  EXPECT_EQ(openFailure("BBS\\LOGS\\TODAY.LOG", true), err::permissionDenied);
+  CloseHandle(exclusive);
+}
+
+TEST_F(WindowsPaths, OneFileByTwoSpellingsIsOneIdentity) {
+  TextFile log(files_, drives_);
+  log.openForInput("BBS\\LOGS\\TODAY.LOG");
+  const FileIdentity identity = log.identity();
+  log.close();
+  TextFile report(files_, drives_);
+  try {
+    report.openForOutput("bbs/logs/today.log", {&identity, 1});
+    ADD_FAILURE() << "the report replaced the log";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::pathFileAccessError);
+  }
+  EXPECT_EQ(firstLine("BBS\\LOGS\\TODAY.LOG"), "line");
+}
+
+}  // namespace
+}  // namespace jxkvsx
