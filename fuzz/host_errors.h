@@ -4,11 +4,14 @@
 // each host error means on a DOS machine, and which number each of those conditions carries in
 // each operation. The targets hold the program's own table to this copy.
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
+#include "config/file_system.h"
+
 namespace jxkvsx::fuzzing {
+
+using jxkvsx::HostError;
 
 enum class Step { openInput, openOutput, read, write, close };
 
@@ -27,50 +30,47 @@ enum class Condition {
   otherRefusal,
 };
 
-// What a host error stands for when `step` meets it. 0 stands for a short write.
-inline Condition conditionOf(Step step, int hostError) {
-  switch (hostError) {
-    case 0:
+// What a host error stands for when `step` meets it. HostError::none stands for a short write.
+inline Condition conditionOf(Step step, HostError error) {
+  const bool open = step == Step::openInput || step == Step::openOutput;
+  switch (error) {
+    case HostError::none:
       return Condition::diskFull;
-    case ENOENT:
+    case HostError::notFound:
       // Opening for output creates the file: only a directory can be missing then.
       if (step == Step::openInput) return Condition::fileMissing;
-      if (step == Step::openOutput) return Condition::directoryMissing;
-      return Condition::otherRefusal;
-    case ENOTDIR:
-      return step == Step::openInput || step == Step::openOutput ? Condition::directoryMissing
-                                                                 : Condition::otherRefusal;
-    case EISDIR:
-    case EACCES:
-    case EPERM:
-    case ENXIO:
+      return open ? Condition::directoryMissing : Condition::otherRefusal;
+    case HostError::notDirectory:
+      return open ? Condition::directoryMissing : Condition::otherRefusal;
+    case HostError::isDirectory:
+    case HostError::accessDenied:
       return Condition::accessDenied;
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
+    case HostError::inUse:
       return Condition::sharingViolation;
-    case EROFS:
+    case HostError::readOnlyDisk:
       return Condition::writeProtected;
-    case ENOMEDIUM:
+    case HostError::notReady:
       return Condition::driveNotReady;
-    case EMEDIUMTYPE:
+    case HostError::wrongMedium:
       return Condition::unknownMedia;
-    case ENODEV:
+    case HostError::noSuchDevice:
       return Condition::noSuchUnit;
-    case EIO:
+    case HostError::ioError:
       return Condition::driveError;
-    case ENOSPC:
-    case EDQUOT:
+    case HostError::diskFull:
+    case HostError::quotaExceeded:
       return Condition::diskFull;
-    case EFBIG:
+    case HostError::fileTooLarge:
       return step == Step::write || step == Step::close ? Condition::diskFull
                                                         : Condition::otherRefusal;
-    case ENAMETOOLONG:
-      return step == Step::openInput || step == Step::openOutput ? Condition::nameRefused
-                                                                 : Condition::otherRefusal;
-    default:  // ELOOP, EMFILE, ENFILE and whatever else a host may say
-      return Condition::otherRefusal;
+    case HostError::nameTooLong:
+      return open ? Condition::nameRefused : Condition::otherRefusal;
+    case HostError::linkLoop:
+    case HostError::tooManyOpenFiles:
+    case HostError::other:
+      break;
   }
+  return Condition::otherRefusal;
 }
 
 // The error number of a condition met by a step.
@@ -105,18 +105,24 @@ inline std::int16_t numberFor(Step step, Condition condition) {
   return step == Step::openInput ? 53 : step == Step::openOutput ? 67 : 75;
 }
 
-inline std::int16_t expectedNumber(Step step, int hostError) {
-  return numberFor(step, conditionOf(step, hostError));
+inline std::int16_t expectedNumber(Step step, HostError error) {
+  return numberFor(step, conditionOf(step, error));
 }
 
-// The host errors the targets inject, chosen by a byte of the input; 0 is a short write where
-// the call is a write, and EIO elsewhere.
-inline constexpr int kHostErrors[] = {
-    0,     ENOENT,  ENOTDIR,   ELOOP,       EISDIR, EACCES, EPERM,     ENXIO,  ENAMETOOLONG,
-    EROFS, ETXTBSY, EBUSY,     EAGAIN,      EMFILE, ENFILE, ENOSPC,    EDQUOT, EFBIG,
-    EIO,   ENODEV,  ENOMEDIUM, EMEDIUMTYPE, EINVAL, EBADF,  EOVERFLOW,
+// The host errors the targets inject, chosen by a byte of the input; none is a short write where
+// the call is a write, and an I/O error elsewhere.
+inline constexpr HostError kHostErrors[] = {
+    HostError::none,         HostError::notFound,
+    HostError::notDirectory, HostError::linkLoop,
+    HostError::isDirectory,  HostError::accessDenied,
+    HostError::nameTooLong,  HostError::readOnlyDisk,
+    HostError::inUse,        HostError::tooManyOpenFiles,
+    HostError::diskFull,     HostError::quotaExceeded,
+    HostError::fileTooLarge, HostError::ioError,
+    HostError::noSuchDevice, HostError::notReady,
+    HostError::wrongMedium,  HostError::other,
 };
-inline int hostErrorAt(std::uint8_t index) {
+inline HostError hostErrorAt(std::uint8_t index) {
   return kHostErrors[index % (sizeof kHostErrors / sizeof kHostErrors[0])];
 }
 

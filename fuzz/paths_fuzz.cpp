@@ -12,7 +12,6 @@
 // path.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -32,6 +31,7 @@
 namespace {
 
 using jxkvsx::FileKind;
+using jxkvsx::HostError;
 using jxkvsx::fuzzing::check;
 using jxkvsx::testing::MemoryFileSystem;
 
@@ -48,7 +48,7 @@ struct Host {
   std::map<std::string, Node> nodes{{"/", {FileKind::directory, false}}};
   std::string failingStatus;  // a node whose status the host refuses; "" for none
   std::string failingList;    // a directory whose listing the host refuses; "" for none
-  int hostError = 0;
+  HostError hostError = HostError::none;
 };
 
 std::string parentOf(const std::string& path) {
@@ -73,16 +73,17 @@ bool sameFolded(std::string_view a, std::string_view b) {
 }
 
 // What the host says of a path: 0 and the node, or the error.
-int statusOf(const Host& host, const std::string& path, Node& node) {
+HostError statusOf(const Host& host, const std::string& path, Node& node) {
   if (path == host.failingStatus) return host.hostError;
   const auto found = host.nodes.find(path);
   if (found != host.nodes.end()) {
     node = found->second;
-    return 0;
+    return HostError::none;
   }
   const auto parent = host.nodes.find(parentOf(path));
-  return parent != host.nodes.end() && parent->second.kind != FileKind::directory ? ENOTDIR
-                                                                                  : ENOENT;
+  return parent != host.nodes.end() && parent->second.kind != FileKind::directory
+             ? HostError::notDirectory
+             : HostError::notFound;
 }
 
 // The outcome of an open: an error number, or the host file opened.
@@ -132,16 +133,18 @@ std::string utf8Form(std::string_view name) {
 // Looks a name up in a directory: as written, then the first name in byte order equal to it
 // but for ASCII case; then the same for its UTF-8 form. Returns the host's answer for what it
 // found, and its path (the spelling as written when nothing was found).
-int lookUp(const Host& host, const std::string& dir, const std::string& name, std::string& found,
-           Node& node) {
+HostError lookUp(const Host& host, const std::string& dir, const std::string& name,
+                 std::string& found, Node& node) {
   const std::string utf8 = utf8Form(name);
   for (int form = 0; form < 2; ++form) {
     if (form == 1 && utf8 == name) break;
     const std::string& spelling = form == 0 ? name : utf8;
     found = join(dir, spelling);
-    if (const int error = statusOf(host, found, node); error != ENOENT) return error;
+    if (const HostError error = statusOf(host, found, node); error != HostError::notFound) {
+      return error;
+    }
     // A directory that may not be listed leaves only the spelling as written.
-    if (dir == host.failingList && host.hostError != EACCES && host.hostError != EPERM) {
+    if (dir == host.failingList && host.hostError != HostError::accessDenied) {
       return host.hostError;
     }
     std::optional<std::string> best;
@@ -157,7 +160,7 @@ int lookUp(const Host& host, const std::string& dir, const std::string& name, st
     }
   }
   found = join(dir, name);
-  return ENOENT;
+  return HostError::notFound;
 }
 
 Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTable& drives,
@@ -231,7 +234,8 @@ Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTa
     std::string at = workingDirectory;
     if (drive != 0) {
       Node root;
-      if (statusOf(host, drives.rootOf(drive), root) != 0 || root.kind != FileKind::directory) {
+      if (statusOf(host, drives.rootOf(drive), root) != HostError::none ||
+          root.kind != FileKind::directory) {
         throw Refused{68};
       }
       at = drives.rootOf(drive);
@@ -248,24 +252,25 @@ Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTa
     for (std::size_t i = 0; i < names.size(); ++i) {
       const bool isLast = i + 1 == names.size() && !namesDirectory;
       std::string found;
-      const int error = lookUp(host, at, names[i], found, node);
+      const HostError error = lookUp(host, at, names[i], found, node);
       at = found;
       if (!isLast) {
-        if (error == ENOENT || error == ENOTDIR || (error == 0 && node.kind != FileKind::directory))
+        if (error == HostError::notFound || error == HostError::notDirectory ||
+            (error == HostError::none && node.kind != FileKind::directory))
           throw Refused{76};
-        if (error != 0) throw Refused{jxkvsx::fuzzing::expectedNumber(step, error)};
+        if (error != HostError::none) throw Refused{jxkvsx::fuzzing::expectedNumber(step, error)};
         continue;
       }
-      if (error == ENOENT) {
+      if (error == HostError::notFound) {
         if (!output) throw Refused{53};
         exists = false;
-      } else if (error == ENOTDIR) {
+      } else if (error == HostError::notDirectory) {
         throw Refused{76};
-      } else if (error != 0) {
+      } else if (error != HostError::none) {
         throw Refused{jxkvsx::fuzzing::expectedNumber(step, error)};
       }
     }
-    if (names.empty() || namesDirectory) exists = statusOf(host, at, node) == 0;
+    if (names.empty() || namesDirectory) exists = statusOf(host, at, node) == HostError::none;
     if (!output) {
       // Only a regular file is read; a directory is refused access.
       const auto real = host.nodes.find(at);
@@ -305,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool output = (flags & 1) != 0;
   const std::size_t workingEntry = input.u8();
   const std::size_t failingEntry = input.u8();
-  const int hostError = jxkvsx::fuzzing::hostErrorAt(input.u8());
+  const HostError hostError = jxkvsx::fuzzing::hostErrorAt(input.u8());
   std::uint8_t driveBytes[kDrives];
   for (std::uint8_t& byte : driveBytes) byte = input.u8();
 
@@ -369,7 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
   if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
-    host.hostError = hostError == 0 ? EIO : hostError;
+    host.hostError = hostError == HostError::none ? HostError::ioError : hostError;
     if ((failingEntry & 0x10) != 0) {
       host.failingList = entries[entry - 1];
       files.failOn(host.failingList, MemoryFileSystem::Operation::list, host.hostError);
@@ -424,7 +429,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr,
                  "path \"%s\" (%s, working directory %s, host error %d): model %d %s, seen %d %s\n",
                  text.c_str(), output ? "output" : "input", workingDirectory.c_str(),
-                 host.hostError, model.error, model.path.c_str(), seen.error, seen.path.c_str());
+                 static_cast<int>(host.hostError), model.error, model.path.c_str(), seen.error,
+                 seen.path.c_str());
     for (const auto& [path, node] : host.nodes) {
       std::fprintf(stderr, "  %s kind %d%s%s\n", path.c_str(), static_cast<int>(node.kind),
                    node.readOnly ? " read-only" : "",
