@@ -1,11 +1,20 @@
 // Writes a synthetic BBS activity log of about the given size: CR LF lines of 30 to 80
-// bytes, a mix of the caller actions the scanner counts and of other activity.
+// bytes, a mix of the caller actions the scanner counts and of other activity. The other kinds
+// are the same log with the bytes that a line reader must treat apart:
 //
-//   build/jxkvsx_make_log OUTPUT MEBIBYTES
+//   plain         the log as it is
+//   empty-lines   every line followed by an empty line (CR LF CR LF)
+//   nul-per-line  one NUL in each line, at a random place in its text
+//   nuls          NULs scattered through the text, 47 % of the bytes
+//   nul-tail      16 MiB of the log, then NULs up to the size: one last line of NULs only
+//
+//   build/jxkvsx_make_log OUTPUT MEBIBYTES [KIND]
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,12 +38,66 @@ constexpr std::string_view kActions[] = {
     "CHANGED PROTOCOL",     "TIME LIMIT EXCEEDED",  "VIEWED FILE %s",
 };
 
+enum class Kind { plain, emptyLines, nulPerLine, nuls, nulTail };
+
+struct KindName {
+  const char* name;
+  Kind kind;
+};
+constexpr KindName kKinds[] = {{"plain", Kind::plain},
+                               {"empty-lines", Kind::emptyLines},
+                               {"nul-per-line", Kind::nulPerLine},
+                               {"nuls", Kind::nuls},
+                               {"nul-tail", Kind::nulTail}};
+
+// One pool line (text and CR LF) as the kind writes it.
+void appendLine(std::string& block, const std::string& line, Kind kind, std::mt19937_64& random) {
+  const std::size_t text = line.size() - 2;
+  switch (kind) {
+    case Kind::plain:
+    case Kind::nulTail:
+      block += line;
+      break;
+    case Kind::emptyLines:
+      block += line;
+      block += "\r\n";
+      break;
+    case Kind::nulPerLine: {
+      const std::size_t at = random() % (text + 1);
+      block.append(line, 0, at);
+      block += '\0';
+      block.append(line, at);
+      break;
+    }
+    case Kind::nuls:
+      // A NUL after a text byte 12 times in 13: about 47 % of the bytes.
+      for (std::size_t i = 0; i < text; ++i) {
+        block += line[i];
+        if (random() % 13 != 0) block += '\0';
+      }
+      block.append(line, text);
+      break;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s OUTPUT MEBIBYTES\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT MEBIBYTES [KIND]\n", argv[0]);
     return 2;
+  }
+  Kind kind = Kind::plain;
+  if (argc == 4) {
+    const KindName* found = nullptr;
+    for (const KindName& k : kKinds) {
+      if (std::strcmp(k.name, argv[3]) == 0) found = &k;
+    }
+    if (found == nullptr) {
+      std::fprintf(stderr, "%s: unknown kind %s\n", argv[0], argv[3]);
+      return 2;
+    }
+    kind = found->kind;
   }
   const std::uint64_t target = std::strtoull(argv[2], nullptr, 10) << 20;
   std::FILE* out = std::fopen(argv[1], "wb");
@@ -69,14 +132,28 @@ int main(int argc, char** argv) {
   }
   std::string block;
   std::uint64_t written = 0;
-  while (written < target) {
+  const std::uint64_t textTarget =
+      kind == Kind::nulTail ? std::min<std::uint64_t>(target, 16u << 20) : target;
+  while (written < textTarget) {
     block.clear();
-    while (block.size() < (1u << 20)) block += pool[random() % pool.size()];
+    while (block.size() < (1u << 20)) appendLine(block, pool[random() % pool.size()], kind, random);
     if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) {
       std::perror(argv[1]);
       return 1;
     }
     written += block.size();
+  }
+  if (written < target) {
+    const std::string nuls(1u << 20, '\0');
+    while (written < target) {
+      const std::size_t take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(nuls.size(), target - written));
+      if (std::fwrite(nuls.data(), 1, take, out) != take) {
+        std::perror(argv[1]);
+        return 1;
+      }
+      written += take;
+    }
   }
   if (std::fclose(out) != 0) {
     std::perror(argv[1]);

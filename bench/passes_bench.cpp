@@ -122,7 +122,7 @@ void countPass(benchmark::State& state) {
   jxkvsx::TextFile file(files);
   try {
     for (auto _ : state) {
-      benchmark::DoNotOptimize(jxkvsx::countLogLines(file, name));
+      benchmark::DoNotOptimize(jxkvsx::countLogLines(file, name, nullptr));
     }
   } catch (const jxkvsx::RunError& failure) {
     state.SkipWithError(

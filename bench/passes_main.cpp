@@ -1,7 +1,8 @@
 // Runs the count pass and the scan pass over one log, as a run does, and prints what they
-// found; used to measure the peak memory of the passes.
+// found; used to measure the peak memory of the passes. With --count, runs the count pass
+// alone, once, as the operator's run does: its time in a fresh process is the program's.
 //
-//   build/jxkvsx_passes /path/to/LOG1G.TXT
+//   build/jxkvsx_passes [--count] /path/to/LOG1G.TXT
 //
 // The file name must be a valid 8.3 name; the passes run in the file's directory.
 
@@ -16,11 +17,12 @@
 #include "config/text_file.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s LOGFILE\n", argv[0]);
+  const bool countOnly = argc == 3 && std::string(argv[1]) == "--count";
+  if (argc != 2 && !countOnly) {
+    std::fprintf(stderr, "usage: %s [--count] LOGFILE\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path log = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path log = std::filesystem::absolute(argv[argc - 1]);
   std::filesystem::current_path(log.parent_path());
   jxkvsx::AnalyzerConfig config;
   const char* texts[] = {"DOWN", "", "X"};
@@ -33,7 +35,11 @@ int main(int argc, char** argv) {
   jxkvsx::PosixFileSystem files;
   jxkvsx::TextFile file(files);
   try {
-    const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath);
+    const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath, nullptr);
+    if (countOnly) {
+      std::printf("line total %d\n", lineTotal);
+      return 0;
+    }
     const jxkvsx::ScanResult scan = jxkvsx::scanLog(file, config, lineTotal, nullptr);
     std::printf("line total %d, lines scanned %d, downloads %d, remote logons %d\n", lineTotal,
                 scan.linesScanned, scan.counters[jxkvsx::EventId::download],

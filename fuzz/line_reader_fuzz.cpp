@@ -42,7 +42,7 @@ struct Setup {
 
 Reading readAll(const std::string& bytes, const Setup& setup, Way way) {
   MemoryFileSystem files;
-  files.readPiece = setup.piece;
+  if (setup.piece != 0) files.readPiece = [piece = setup.piece](int) { return piece; };
   files.addFile("/F", bytes);
   if (setup.failingRead != 0) {
     files.failOn("/F", MemoryFileSystem::Operation::read, setup.hostError, setup.failingRead - 1);
@@ -57,7 +57,7 @@ Reading readAll(const std::string& bytes, const Setup& setup, Way way) {
         file.readLine(line);
         reading.lines.push_back(line);
       }
-      reading.lines.resize(reading.lines.size() + file.skipRemainingLines());
+      reading.lines.resize(reading.lines.size() + file.skipRemainingLines(nullptr));
     } else {
       while (!file.atEnd()) {
         if (way == Way::skipLines) {

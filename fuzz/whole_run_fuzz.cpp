@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input.bytes(std::min<std::size_t>(input.u16(), kConfigurationLimit)));
   const std::string log = jxkvsx::fuzzing::takeFile(input);
   if (const std::size_t cut = jxkvsx::fuzzing::readPieceFor(piece, log.size()); cut != 0) {
-    files.readPiece = cut;
+    files.readPiece = [cut](int) { return cut; };
   }
 
   files.addFile("/bbs/jxkvsx.cfg", configuration);

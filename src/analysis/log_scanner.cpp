@@ -4,19 +4,21 @@
 #include <string>
 
 #include "analysis/window_matcher.h"
+#include "base/run_error.h"
 
 namespace jxkvsx {
 
-std::int16_t countLogLines(TextFile& file, std::string_view logPath) {
+std::int16_t countLogLines(TextFile& file, std::string_view logPath,
+                           const BlockObserver& betweenBlocks) {
   file.openForInput(logPath);
-  file.skipLine();
-  file.skipLine();
-  // The third line is read before the first end test. 64 bits are wide enough for a log of
-  // any length; only the cap limits the total.
-  file.skipLine();
-  const std::uint64_t count = 1 + file.skipRemainingLines();
+  // Every line of the log, counted a block at a time. Two lines are read before the first end
+  // test, and the third before the second: a log of fewer than three lines reads past its end
+  // once all of it has been read. 64 bits are wide enough for a log of any length; only the cap
+  // limits the total.
+  const std::uint64_t lines = file.skipRemainingLines(betweenBlocks);
+  if (lines < 3) throw RunError(err::inputPastEnd);
   file.close();
-  return static_cast<std::int16_t>(std::min<std::uint64_t>(count, kLineTotalCap));
+  return static_cast<std::int16_t>(std::min<std::uint64_t>(lines - 2, kLineTotalCap));
 }
 
 ScanResult scanLog(TextFile& file, const AnalyzerConfig& config, std::int16_t lineTotal,

@@ -13,8 +13,11 @@ namespace jxkvsx {
 inline constexpr std::int16_t kLineTotalCap = 300;
 
 // The count pass: reads the whole log and returns the number of lines after the first two,
-// capped at 300. Raises 62 for a log of fewer than three lines. Leaves the file closed.
-std::int16_t countLogLines(TextFile& file, std::string_view logPath);
+// capped at 300. Raises 62 for a log of fewer than three lines. Calls betweenBlocks, when there
+// is one, after each block of the log is read in, so that the display can catch up with a
+// long count. Leaves the file closed.
+std::int16_t countLogLines(TextFile& file, std::string_view logPath,
+                           const BlockObserver& betweenBlocks);
 
 // Called after every line the scan pass reads, with the lines read so far.
 using LineObserver = std::function<void(std::int16_t linesScanned)>;

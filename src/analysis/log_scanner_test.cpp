@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
 #include "testing/fakes.h"
+#include "testing/line_model.h"
 
 namespace jxkvsx {
 namespace {
@@ -38,7 +41,7 @@ Pass runPasses(MemoryFileSystem& files, const AnalyzerConfig& config = configFor
   TextFile file(files);
   Pass pass;
   try {
-    pass.lineTotal = countLogLines(file, config.logPath);
+    pass.lineTotal = countLogLines(file, config.logPath, nullptr);
     const ScanResult scan = scanLog(file, config, static_cast<std::int16_t>(pass.lineTotal),
                                     [&](std::int16_t n) { pass.observed.push_back(n); });
     pass.counters = scan.counters;
@@ -90,12 +93,79 @@ TEST(LogPasses, ScanEndsEarlyWhenTheLogShrinks) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", logOf(100));
   TextFile file(files);
-  const std::int16_t lineTotal = countLogLines(file, "LOG.TXT");
+  const std::int16_t lineTotal = countLogLines(file, "LOG.TXT", nullptr);
   files.mutableContents("/LOG.TXT") = logOf(40);
   const ScanResult scan = scanLog(file, configForLog(), lineTotal, nullptr);
   EXPECT_EQ(lineTotal, 98);
   EXPECT_EQ(scan.linesScanned, 40);
   EXPECT_EQ(scan.counters[EventId::download], 40);
+}
+
+// The count pass's line total, or the error that ended it, with the host's reads in pieces of
+// at most `piece` bytes (none when 0).
+testing::ModelCount countedTotal(const std::string& log, std::size_t piece) {
+  MemoryFileSystem files;
+  files.addFile("/LOG.TXT", log);
+  if (piece != 0) files.readPiece = [piece](int) { return piece; };
+  TextFile file(files);
+  try {
+    return {static_cast<std::uint64_t>(countLogLines(file, "LOG.TXT", nullptr)), 0};
+  } catch (const RunError& error) {
+    return {0, error.number()};
+  }
+}
+
+// The count pass gives what its rules give, read a byte at a time (two lines read, then a
+// line and an end test until the end), capped at 300, on the hard cases of the line rules and
+// on random logs.
+TEST(LogPasses, CountPassFollowsTheLineRules) {
+  auto expectedTotal = [](const std::string& log) {
+    testing::ModelCount model = testing::modelCountPass(log);
+    model.count = std::min<std::uint64_t>(model.count, kLineTotalCap);
+    return model;
+  };
+  for (const testing::LineInput& input : testing::trickyLineInputs()) {
+    const testing::ModelCount expected = expectedTotal(input.bytes);
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{64}, std::size_t{4103}}) {
+      EXPECT_EQ(countedTotal(input.bytes, piece), expected)
+          << input.name << ", pieces of " << piece;
+    }
+  }
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const bool longLines = round % 30 == 0;
+    const std::string log = testing::randomLineBytes(
+        random, longLines ? 100000 : random() % (round % 2 == 0 ? 40 : 3000), longLines);
+    EXPECT_EQ(countedTotal(log, 1 + random() % 500), expectedTotal(log)) << "round " << round;
+  }
+  // Over the cap, with lines of every kind but those that end the file.
+  std::string log;
+  while (log.size() < 20000) {
+    std::string line = testing::randomLineBytes(random, 50);
+    std::replace(line.begin(), line.end(), '\x1a', 'z');
+    log += line + "\r\n";
+  }
+  EXPECT_EQ(countedTotal(log, 0), expectedTotal(log));
+  EXPECT_EQ(expectedTotal(log).count, 300u);
+}
+
+// The count pass hands over between blocks: once after each read of the log that brought
+// bytes, before the next read.
+TEST(LogPasses, CountPassCallsItsObserverAfterEachBlock) {
+  MemoryFileSystem files;
+  files.addFile("/LOG.TXT", logOf(1000));
+  files.readPiece = [](int call) { return std::size_t{1000} + static_cast<std::size_t>(call); };
+  std::string events;
+  files.onRead = [&](const std::string&, int) { events += 'r'; };
+  TextFile file(files);
+  EXPECT_EQ(countLogLines(file, "LOG.TXT", [&] { events += 'b'; }), 300);
+  // Every read but the last, which finds the end of the file, is followed by its block.
+  std::string expected;
+  for (std::size_t read = 0, delivered = 0; delivered < logOf(1000).size(); ++read) {
+    expected += "rb";
+    delivered += 1000 + read;
+  }
+  EXPECT_EQ(events, expected + "r");
 }
 
 }  // namespace

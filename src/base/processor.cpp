@@ -9,6 +9,8 @@ ProcessorFeatures processorFeatures() {
   features.sse2 = __builtin_cpu_supports("sse2") != 0;
   features.popcnt = __builtin_cpu_supports("popcnt") != 0;
   features.avx2 = __builtin_cpu_supports("avx2") != 0;
+  features.avx512bw =
+      __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 #endif
   return features;
 }

@@ -7,6 +7,8 @@ struct ProcessorFeatures {
   bool sse2 = false;
   bool popcnt = false;
   bool avx2 = false;
+  // AVX-512 with its byte and word instructions (F and BW).
+  bool avx512bw = false;
 };
 
 // What the processor running the program offers; all false on a processor other than x86.

@@ -33,8 +33,9 @@ TEST(Processor, FeaturesAreThoseTheKernelReports) {
   EXPECT_EQ(features.sse2, flags.contains("sse2"));
   EXPECT_EQ(features.popcnt, flags.contains("popcnt"));
   EXPECT_EQ(features.avx2, flags.contains("avx2"));
+  EXPECT_EQ(features.avx512bw, flags.contains("avx512f") && flags.contains("avx512bw"));
 #else
-  EXPECT_FALSE(features.sse2 || features.popcnt || features.avx2);
+  EXPECT_FALSE(features.sse2 || features.popcnt || features.avx2 || features.avx512bw);
 #endif
 }
 

@@ -14,14 +14,6 @@
 #endif
 
 namespace jxkvsx {
-namespace {
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kNul = '\0';
-constexpr char kCtrlZ = '\x1a';
-
-}  // namespace
 
 const char* findSpecial(const char* p, const char* end) {
 #if defined(__SSE2__)
@@ -43,100 +35,252 @@ const char* findSpecial(const char* p, const char* end) {
   return end;
 }
 
+std::uint64_t linesCounted(const LineCount& count) {
+  // The last line has no line end when the last byte is neither a line end nor an LF taken
+  // with one.
+  const bool lastByteEndsLine =
+      (count.endsBefore & 2) != 0 || (count.lfBefore != 0 && (count.endsBefore & 1) != 0);
+  return count.lineEnds + (count.offset != 0 && !lastByteEndsLine ? 1 : 0);
+}
+
 namespace {
 
-// The bulk line counter. It walks a buffer 64 bytes at a time from a line start, using one
-// bit per byte for the CRs, the LFs and the bytes that stop it (NUL and Ctrl-Z). In a block
-// with no NUL, no Ctrl-Z and no CR right after an LF, every CR ends a line, so the lines are
-// the CRs. Anything else (those bytes, a line near the length limit, the buffer's last bytes)
-// is left to the line reader, from the last line start found.
-constexpr std::size_t kBlock = kLineSkipperBlock;
+// The count kernel. It takes a block of 64 bytes as four masks, one bit per byte: the CRs, the
+// LFs, the NULs and the Ctrl-Zs. Which CRs end a line follows from the line rules alone: a CR
+// ends a line unless the byte just before it is an LF of the same line, and that LF is of the
+// same line unless the byte before it is a CR that ended a line (the LF is then taken with that
+// line end). So only runs of directly adjacent CR LF pairs need thought, and their CRs all end
+// lines or all are text, as the run's first CR is; the two bytes before a block carry that
+// into it. A NUL only shortens a line: the bytes stored of the line being read are kept count
+// of, and only a block in which that line may reach the limit needs a closer look.
+//
+// Two tiers: the first takes runs of 512 plain bytes, in which every CR ends a line, and only
+// counts their CRs, in vector registers; the second takes any block exactly, with its masks in
+// general registers. A run is plain when it holds no Ctrl-Z and each CR right after an LF in it
+// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF). Both are
+// inlined into each kernel, so that their bit counts use its instruction set.
+constexpr std::size_t kBlock = kLineCounterBlock;
+constexpr std::size_t kRunBlocks = 8;
+constexpr std::size_t kPlainRun = kRunBlocks * kBlock;
+constexpr std::uint64_t kLimit = TextFile::kLineLimit;
+constexpr std::uint64_t kEvenBits = 0x5555555555555555;
 
-struct BlockBits {
+constexpr std::uint64_t lowBits(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// All ones when `condition` holds, else 0: the state is updated without branches, as whether a
+// block ends a line is not predictable.
+constexpr std::uint64_t allOnesIf(bool condition) {
+  return 0 - static_cast<std::uint64_t>(condition);
+}
+
+// The count as a kernel keeps it in registers while it runs; the offset is where it stops.
+struct Registers {
+  std::uint64_t lineEnds;
+  std::uint64_t lineStored;
+  std::uint64_t lfBefore;
+  std::uint64_t endsBefore;
+};
+
+Registers enter(const LineCount& count) {
+  return {count.lineEnds, count.lineStored, count.lfBefore, count.endsBefore};
+}
+
+// The count after the stretch, `taken` bytes of it.
+void leave(const Registers& r, std::size_t taken, LineCount& count) {
+  count = {r.lineEnds, count.offset + taken, r.lineStored, r.lfBefore, r.endsBefore};
+}
+
+// The CRs of one lane (the even or the odd bits) reached from a line-ending CR two bytes at a
+// time through CRs: one addition carries each line end up its run.
+[[gnu::always_inline]] inline std::uint64_t spreadInLane(std::uint64_t starts, std::uint64_t cr,
+                                                         std::uint64_t lane) {
+  const std::uint64_t run = (cr & lane) | ~lane;
+  const std::uint64_t start = starts & lane;
+  return ((run & ~(run + start)) | start) & lane;
+}
+
+// The CRs of a block that end a line. A CR not right after an LF ends one; a CR right after an
+// LF ends one when the CR two bytes before it does (the LF then went with that line end), so a
+// line end carries up each run of CR LF pairs, and into the block from the two bytes before it.
+[[gnu::always_inline]] inline std::uint64_t lineEndsIn(std::uint64_t cr, std::uint64_t afterLf,
+                                                       std::uint64_t endsBefore) {
+  const std::uint64_t firstEnds = cr & ~afterLf;
+  const std::uint64_t pairs = cr & afterLf;
+  // Nearly always no CR after an LF has another two bytes before it: one step is the whole run.
+  if ((pairs & (pairs << 2)) == 0) [[likely]] {
+    return firstEnds | (pairs & ((firstEnds << 2) | endsBefore));
+  }
+  const std::uint64_t starts = firstEnds | (pairs & endsBefore);
+  return spreadInLane(starts, cr, kEvenBits) | spreadInLane(starts, cr, ~kEvenBits);
+}
+
+// Whether the line being read may reach the limit within the next `size` bytes.
+[[gnu::always_inline]] inline bool mayReachLimit(const Registers& r, std::size_t size) {
+  return r.lineStored + size >= kLimit;
+}
+
+// The bytes stored of the line being read after a block whose line ends and LFs taken with
+// them are `bounds`: those after the last of them that are not NUL, or all those that are not
+// when there is none. The masks hold no bit at or above `size`.
+[[gnu::always_inline]] inline std::uint64_t storedAfter(std::uint64_t stored, std::uint64_t bounds,
+                                                        std::uint64_t nul, std::size_t size) {
+  const std::uint64_t newLine = allOnesIf(bounds != 0);
+  const std::uint64_t upToLastBound =
+      (~std::uint64_t{0} >> (static_cast<unsigned>(std::countl_zero(bounds)) & 63)) & newLine;
+  return (stored & ~newLine) +
+         static_cast<std::uint64_t>(std::popcount(~(nul | upToLastBound) & lowBits(size)));
+}
+
+// The second tier: the first `size` bytes (1 to 64) of a block, exactly; the masks hold no bit
+// at or above `size` and no Ctrl-Z.
+[[gnu::always_inline]] inline CountStop takeBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                  std::uint64_t nul, std::size_t size) {
+  if (size == 0) return CountStop::more;  // never so for a whole block: the test goes away
+  const std::uint64_t ends = lineEndsIn(cr, (lf << 1) | r.lfBefore, r.endsBefore);
+  // A line end and the LF taken with it; the next line starts after the last of them.
+  const std::uint64_t bounds = ends | (lf & ((ends << 1) | (r.endsBefore >> 1)));
+  // The line open at the block's start is the only one that can reach the limit here (it has
+  // no LF taken at the block's start: it would be empty).
+  if (mayReachLimit(r, size)) [[unlikely]] {
+    const auto lineEnd = static_cast<std::size_t>(ends != 0 ? std::countr_zero(ends) : size);
+    const std::uint64_t stored =
+        r.lineStored + static_cast<std::uint64_t>(std::popcount(~nul & lowBits(lineEnd)));
+    if (stored >= kLimit) return CountStop::lineTooLong;
+  }
+  r.lineEnds += static_cast<std::uint64_t>(std::popcount(ends));
+  r.lineStored = storedAfter(r.lineStored, bounds, nul, size);
+  r.lfBefore = (lf >> (size - 1)) & 1;
+  r.endsBefore = size >= 2 ? (ends >> (size - 2)) & 3 : (r.endsBefore >> 1) | ((ends & 1) << 1);
+  return CountStop::more;
+}
+
+// The second tier for a block, or its first `size` bytes. At a Ctrl-Z, the end of the file, it
+// takes the bytes before it and stops: nothing from it on is read.
+[[gnu::always_inline]] inline CountStop takeBlock(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                  std::uint64_t nul, std::uint64_t ctrlZ,
+                                                  std::size_t size) {
+  if (ctrlZ != 0) [[unlikely]] {
+    const auto before = static_cast<std::size_t>(std::countr_zero(ctrlZ));
+    const std::uint64_t valid = lowBits(before);
+    if (before != 0 &&
+        takeBytes(r, cr & valid, lf & valid, nul & valid, before) != CountStop::more) {
+      return CountStop::lineTooLong;
+    }
+    return CountStop::ctrlZ;
+  }
+  return takeBytes(r, cr, lf, nul, size);
+}
+
+// The masks of one block of a plain run that its end needs.
+struct RunBlock {
   std::uint64_t cr;
   std::uint64_t lf;
-  std::uint64_t stop;
+  std::uint64_t crBefore;  // the bytes right after a CR
+  std::uint64_t nul;
 };
 
-struct LineRun {
-  const char* data;
-  std::size_t begin;  // the line start the run began at
-  std::size_t afterLastCr = begin;
-  std::uint64_t lines = 0;
-  std::uint64_t lfBefore = 0;  // 1 when the byte before the block is an LF
-
-  // Whether the line being read could reach the length limit by the end of the block at `at`.
-  bool mayBeTooLong(std::size_t at) const {
-    return at + kBlock >= afterLastCr + TextFile::kLineLimit;
+// The state after a plain run, given whether it holds a CR, its blocks' masks from the last one
+// back and the count of its bytes that are not NUL: the line being read starts after the run's
+// last line end (or the LF taken with it).
+template <class BlockMasks, class StoredBytes>
+[[gnu::always_inline]] inline void takePlainRunEnd(Registers& r, bool anyCr, BlockMasks blockMasks,
+                                                   StoredBytes storedBytes) {
+  // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
+  if (!anyCr && (r.endsBefore & 2) == 0) {
+    r.lineStored += storedBytes();
+    r.lfBefore = blockMasks(kRunBlocks - 1).lf >> 63;
+    r.endsBefore = 0;
+    return;
   }
-
-  // Takes the lines ended in the block at `at`; false when the line reader must take over.
-  // Branch-free but for that test: line lengths in a log vary too much to predict.
-  bool take(const BlockBits& bits, std::size_t at) {
-    if ((bits.stop | (bits.cr & ((bits.lf << 1) | lfBefore))) != 0) return false;
-    lfBefore = bits.lf >> 63;
-    lines += static_cast<std::uint64_t>(std::popcount(bits.cr));
-    const std::size_t end = at + kBlock - static_cast<std::size_t>(std::countl_zero(bits.cr));
-    afterLastCr = bits.cr != 0 ? end : afterLastCr;
-    return true;
+  const RunBlock last = blockMasks(kRunBlocks - 1);
+  std::uint64_t storedAfter = 0;
+  bool ended = false;
+  for (std::size_t k = kRunBlocks; k-- > 0 && !ended;) {
+    RunBlock block = k == kRunBlocks - 1 ? last : blockMasks(k);
+    // The CR before the run's first byte may be text: whether it ended a line is carried.
+    if (k == 0) block.crBefore = (block.crBefore & ~std::uint64_t{1}) | (r.endsBefore >> 1);
+    const std::uint64_t bounds = block.cr | (block.lf & block.crBefore);
+    ended = bounds != 0;
+    const std::uint64_t upToLastBound = ended ? ~std::uint64_t{0} >> std::countl_zero(bounds) : 0;
+    storedAfter += static_cast<std::uint64_t>(std::popcount(~(block.nul | upToLastBound)));
   }
+  r.lineStored = ended ? storedAfter : r.lineStored + storedAfter;
+  r.lfBefore = last.lf >> 63;
+  r.endsBefore = last.cr >> 62;
+}
 
-  // The start of the line after the last one taken; an LF right after its CR goes with it.
-  // The caller leaves at least one byte after the blocks, so that byte is there.
-  std::size_t lineStart() const {
-    if (lines == 0) return begin;
-    return afterLastCr + (data[afterLastCr] == kLf ? 1 : 0);
-  }
-};
-
-std::uint64_t bitsOf(const char* p, char wanted) {
+std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
   std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) bits |= std::uint64_t{p[i] == wanted} << i;
+  for (std::size_t i = 0; i < size; ++i) bits |= std::uint64_t{p[i] == wanted} << i;
   return bits;
 }
 
-// Each skipper counts the lines wholly inside [begin, limit) that start at `begin`, adds them
-// to `lines` and returns the line start after the last of them.
-std::size_t skipLinesPortable(const char* data, std::size_t begin, std::size_t limit,
-                              std::uint64_t& lines) {
-  LineRun run{data, begin};
-  for (std::size_t at = begin; at + kBlock <= limit && !run.mayBeTooLong(at); at += kBlock) {
-    const char* p = data + at;
-    const BlockBits bits{bitsOf(p, kCr), bitsOf(p, kLf), bitsOf(p, kNul) | bitsOf(p, kCtrlZ)};
-    if (!run.take(bits, at)) break;
+// How a kernel ends: the bytes after the last whole block, fewer than 64, through the second
+// tier, then the count left after the stretch, to its end or to its Ctrl-Z.
+CountStop finish(Registers& r, const char* data, std::size_t size, const char* p, CountStop stop,
+                 LineCount& count) {
+  const char* end = data + size;
+  if (stop == CountStop::more && p != end) {
+    const auto tail = static_cast<std::size_t>(end - p);
+    stop = takeBlock(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
+                     bitsOf(p, tail, kCtrlZ), tail);
   }
-  lines += run.lines;
-  return run.lineStart();
+  if (stop == CountStop::ctrlZ) {
+    while (*p != kCtrlZ) ++p;
+    end = p;
+  }
+  leave(r, static_cast<std::size_t>(end - data), count);
+  return stop;
+}
+
+// The portable kernel and the SSE2 one take every block through the second tier.
+CountStop countLinesPortable(const char* data, std::size_t size, LineCount& count) {
+  Registers r = enter(count);
+  const char* p = data;
+  CountStop stop = CountStop::more;
+  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    stop = takeBlock(r, bitsOf(p, kBlock, kCr), bitsOf(p, kBlock, kLf), bitsOf(p, kBlock, kNul),
+                     bitsOf(p, kBlock, kCtrlZ), kBlock);
+    if (stop != CountStop::more) break;
+  }
+  return finish(r, data, size, p, stop, count);
 }
 
 #if defined(JXKVSX_X86)
-__attribute__((target("sse2,popcnt"))) std::size_t skipLinesSse2(const char* data,
-                                                                 std::size_t begin,
-                                                                 std::size_t limit,
-                                                                 std::uint64_t& lines) {
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i lf = _mm_set1_epi8(kLf);
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  LineRun run{data, begin};
-  for (std::size_t at = begin; at + kBlock <= limit && !run.mayBeTooLong(at); at += kBlock) {
-    BlockBits bits{0, 0, 0};
-    for (std::size_t part = 0; part < kBlock; part += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + part));
-      const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrlZ));
-      bits.cr |=
-          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))}
-          << part;
-      bits.lf |=
-          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))}
-          << part;
-      bits.stop |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stops))} << part;
-    }
-    if (!run.take(bits, at)) break;
-  }
-  lines += run.lines;
-  return run.lineStart();
+#define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
+
+JXKVSX_SSE2 inline std::uint64_t bitsAt(__m128i hits, std::size_t part) {
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << part;
 }
+
+JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size, LineCount& count) {
+  Registers r = enter(count);
+  const __m128i crs = _mm_set1_epi8(kCr);
+  const __m128i lfs = _mm_set1_epi8(kLf);
+  const __m128i nuls = _mm_setzero_si128();
+  const __m128i ctrlZs = _mm_set1_epi8(kCtrlZ);
+  const char* p = data;
+  CountStop stop = CountStop::more;
+  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t nul = 0;
+    std::uint64_t ctrlZ = 0;
+    for (std::size_t part = 0; part < kBlock; part += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part));
+      cr |= bitsAt(_mm_cmpeq_epi8(bytes, crs), part);
+      lf |= bitsAt(_mm_cmpeq_epi8(bytes, lfs), part);
+      nul |= bitsAt(_mm_cmpeq_epi8(bytes, nuls), part);
+      ctrlZ |= bitsAt(_mm_cmpeq_epi8(bytes, ctrlZs), part);
+    }
+    stop = takeBlock(r, cr, lf, nul, ctrlZ, kBlock);
+    if (stop != CountStop::more) break;
+  }
+  return finish(r, data, size, p, stop, count);
+}
+#undef JXKVSX_SSE2
 
 #define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
 
@@ -146,44 +290,236 @@ JXKVSX_AVX2 inline std::uint64_t bitsOf(__m256i lowHits, __m256i highHits) {
   return std::uint64_t{low} | std::uint64_t{high} << 32;
 }
 
-JXKVSX_AVX2 inline __m256i stopsIn(__m256i bytes) {
-  return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256()),
-                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCtrlZ)));
+JXKVSX_AVX2 inline __m256i loadAvx2(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-JXKVSX_AVX2 std::size_t skipLinesAvx2(const char* data, std::size_t begin, std::size_t limit,
-                                      std::uint64_t& lines) {
-  const __m256i cr = _mm256_set1_epi8(kCr);
-  const __m256i lf = _mm256_set1_epi8(kLf);
-  LineRun run{data, begin};
-  for (std::size_t at = begin; at + kBlock <= limit && !run.mayBeTooLong(at); at += kBlock) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32));
-    const BlockBits bits{bitsOf(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr)),
-                         bitsOf(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf)),
-                         bitsOf(stopsIn(low), stopsIn(high))};
-    if (!run.take(bits, at)) break;
+JXKVSX_AVX2 inline __m256i equalAvx2(__m256i bytes, char wanted) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(wanted));
+}
+
+// The bytes of the block at p equal to `wanted`, one bit each.
+JXKVSX_AVX2 inline std::uint64_t bitsAvx2(const char* p, char wanted) {
+  return bitsOf(equalAvx2(loadAvx2(p), wanted), equalAvx2(loadAvx2(p + 32), wanted));
+}
+
+// One block at p through the second tier.
+[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop takeBlockAvx2(Registers& r, const char* p) {
+  return takeBlock(r, bitsAvx2(p, kCr), bitsAvx2(p, kLf), bitsAvx2(p, kNul), bitsAvx2(p, kCtrlZ),
+                   kBlock);
+}
+
+// Per byte lane, the CRs of first-tier runs not yet added to the count, added before a lane can
+// pass 255.
+struct CrTallyAvx2 {
+  __m256i lanes;
+  unsigned runs;
+};
+
+JXKVSX_AVX2 inline void addCrTally(Registers& r, CrTallyAvx2& tally) {
+  alignas(32) std::uint64_t parts[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(parts),
+                     _mm256_sad_epu8(tally.lanes, _mm256_setzero_si256()));
+  r.lineEnds += parts[0] + parts[1] + parts[2] + parts[3];
+  tally = {_mm256_setzero_si256(), 0};
+}
+
+// A plain run of 256 bytes at p through the first tier; false, taking nothing, when it is not
+// plain. The three bytes before p must be readable.
+[[gnu::always_inline]] JXKVSX_AVX2 inline bool takePlainRunAvx2(Registers& r, const char* p,
+                                                                CrTallyAvx2& tally) {
+  __m256i bad = _mm256_setzero_si256();
+  __m256i anyCr = _mm256_setzero_si256();
+  __m256i crTally = tally.lanes;
+  for (std::size_t part = 0; part < kPlainRun; part += 32) {
+    const __m256i cr = equalAvx2(loadAvx2(p + part), kCr);
+    anyCr = _mm256_or_si256(anyCr, cr);
+    // A CR after an LF is plain when a CR not after an LF is two bytes before it.
+    const __m256i pair = _mm256_and_si256(cr, equalAvx2(loadAvx2(p + part - 1), kLf));
+    const __m256i endBefore = _mm256_andnot_si256(equalAvx2(loadAvx2(p + part - 3), kLf),
+                                                  equalAvx2(loadAvx2(p + part - 2), kCr));
+    bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_andnot_si256(endBefore, pair),
+                                               equalAvx2(loadAvx2(p + part), kCtrlZ)));
+    crTally = _mm256_sub_epi8(crTally, cr);
   }
-  lines += run.lines;
-  return run.lineStart();
+  if (_mm256_testz_si256(bad, bad) == 0) return false;
+  takePlainRunEnd(
+      r, _mm256_testz_si256(anyCr, anyCr) == 0,
+      [p](std::size_t k) JXKVSX_AVX2 {
+        const char* block = p + k * kBlock;
+        return RunBlock{bitsAvx2(block, kCr), bitsAvx2(block, kLf), bitsAvx2(block - 1, kCr),
+                        bitsAvx2(block, kNul)};
+      },
+      [p]() JXKVSX_AVX2 {
+        std::uint64_t stored = 0;
+        for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
+          stored += static_cast<std::uint64_t>(std::popcount(~bitsAvx2(p + part, kNul)));
+        }
+        return stored;
+      });
+  tally.lanes = crTally;
+  if (++tally.runs == 255 / (kPlainRun / 32)) addCrTally(r, tally);
+  return true;
+}
+
+JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size, LineCount& count) {
+  Registers r = enter(count);
+  CrTallyAvx2 tally{_mm256_setzero_si256(), 0};
+  const char* const end = data + size;
+  const char* p = data;
+  CountStop stop = CountStop::more;
+  while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
+    // The first block of the stretch always goes through the second tier: a plain run reads
+    // the bytes before it.
+    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
+        !mayReachLimit(r, kPlainRun)) {
+      if (takePlainRunAvx2(r, p, tally)) {
+        p += kPlainRun;
+        continue;
+      }
+      // Not plain: its blocks through the second tier, the last one below.
+      for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
+        stop = takeBlockAvx2(r, p);
+        if (stop != CountStop::more) break;
+        p += kBlock;
+      }
+      if (stop != CountStop::more) break;
+    }
+    stop = takeBlockAvx2(r, p);
+    if (stop != CountStop::more) break;
+    p += kBlock;
+  }
+  addCrTally(r, tally);
+  return finish(r, data, size, p, stop, count);
 }
 #undef JXKVSX_AVX2
+
+#define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+
+// A mask as a plain integer in a general register. Left to itself the compiler keeps the bit
+// logic on masks in mask registers, whose moves to and from general ones cost more than the
+// logic does.
+[[gnu::always_inline]] inline std::uint64_t inRegister(std::uint64_t bits) {
+  asm("" : "+r"(bits));
+  return bits;
+}
+
+JXKVSX_AVX512 inline __mmask64 equalAvx512(const char* p, char wanted) {
+  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(wanted));
+}
+
+// The bytes of the block at p equal to `wanted`, one bit each.
+JXKVSX_AVX512 inline std::uint64_t bitsAvx512(const char* p, char wanted) {
+  return inRegister(_cvtmask64_u64(equalAvx512(p, wanted)));
+}
+
+// One block at p through the second tier.
+[[gnu::always_inline]] JXKVSX_AVX512 inline CountStop takeBlockAvx512(Registers& r, const char* p) {
+  return takeBlock(r, bitsAvx512(p, kCr), bitsAvx512(p, kLf), bitsAvx512(p, kNul),
+                   bitsAvx512(p, kCtrlZ), kBlock);
+}
+
+// Per byte lane, the CRs of first-tier runs not yet added to the count, added before a lane can
+// pass 255.
+struct CrTallyAvx512 {
+  __m512i lanes;
+  unsigned runs;
+};
+
+JXKVSX_AVX512 inline void addCrTally(Registers& r, CrTallyAvx512& tally) {
+  alignas(64) std::uint64_t parts[8];
+  _mm512_store_si512(parts, _mm512_sad_epu8(tally.lanes, _mm512_setzero_si512()));
+  for (const std::uint64_t part : parts) r.lineEnds += part;
+  tally = {_mm512_setzero_si512(), 0};
+}
+
+// A plain run of 256 bytes at p through the first tier; false, taking nothing, when it is not
+// plain. The three bytes before p must be readable.
+[[gnu::always_inline]] JXKVSX_AVX512 inline bool takePlainRunAvx512(Registers& r, const char* p,
+                                                                    CrTallyAvx512& tally) {
+  const __m512i one = _mm512_set1_epi8(1);
+  __mmask64 bad = 0;
+  __mmask64 anyCr = 0;
+  __m512i crTally = tally.lanes;
+  for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
+    const char* block = p + part;
+    const __mmask64 cr = equalAvx512(block, kCr);
+    anyCr = _kor_mask64(anyCr, cr);
+    // A CR after an LF is plain when a CR not after an LF is two bytes before it.
+    const __mmask64 pair = _kand_mask64(cr, equalAvx512(block - 1, kLf));
+    const __mmask64 endBefore =
+        _kandn_mask64(equalAvx512(block - 3, kLf), equalAvx512(block - 2, kCr));
+    bad = _kor_mask64(bad, _kor_mask64(_kandn_mask64(endBefore, pair), equalAvx512(block, kCtrlZ)));
+    crTally = _mm512_mask_add_epi8(crTally, cr, crTally, one);
+  }
+  if (_cvtmask64_u64(bad) != 0) return false;
+  takePlainRunEnd(
+      r, _cvtmask64_u64(anyCr) != 0,
+      [p](std::size_t k) JXKVSX_AVX512 {
+        const char* block = p + k * kBlock;
+        return RunBlock{bitsAvx512(block, kCr), bitsAvx512(block, kLf), bitsAvx512(block - 1, kCr),
+                        bitsAvx512(block, kNul)};
+      },
+      [p]() JXKVSX_AVX512 {
+        std::uint64_t stored = 0;
+        for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
+          stored += static_cast<std::uint64_t>(std::popcount(~bitsAvx512(p + part, kNul)));
+        }
+        return stored;
+      });
+  tally.lanes = crTally;
+  if (++tally.runs == 255 / (kPlainRun / 64)) addCrTally(r, tally);
+  return true;
+}
+
+JXKVSX_AVX512 CountStop countLinesAvx512(const char* data, std::size_t size, LineCount& count) {
+  Registers r = enter(count);
+  CrTallyAvx512 tally{_mm512_setzero_si512(), 0};
+  const char* const end = data + size;
+  const char* p = data;
+  CountStop stop = CountStop::more;
+  while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
+    // The first block of the stretch always goes through the second tier: a plain run reads
+    // the bytes before it.
+    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
+        !mayReachLimit(r, kPlainRun)) {
+      if (takePlainRunAvx512(r, p, tally)) {
+        p += kPlainRun;
+        continue;
+      }
+      // Not plain: its blocks through the second tier, the last one below.
+      for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
+        stop = takeBlockAvx512(r, p);
+        if (stop != CountStop::more) break;
+        p += kBlock;
+      }
+      if (stop != CountStop::more) break;
+    }
+    stop = takeBlockAvx512(r, p);
+    if (stop != CountStop::more) break;
+    p += kBlock;
+  }
+  addCrTally(r, tally);
+  return finish(r, data, size, p, stop, count);
+}
+#undef JXKVSX_AVX512
 #endif
 
 }  // namespace
 
-std::vector<LineSkipper> availableLineSkippers() {
-  std::vector<LineSkipper> skippers = {skipLinesPortable};
+std::vector<LineCounter> availableLineCounters() {
+  std::vector<LineCounter> counters = {countLinesPortable};
 #if defined(JXKVSX_X86)
   const ProcessorFeatures features = processorFeatures();
-  if (features.popcnt && features.sse2) skippers.push_back(skipLinesSse2);
-  if (features.popcnt && features.avx2) skippers.push_back(skipLinesAvx2);
+  if (features.popcnt && features.sse2) counters.push_back(countLinesSse2);
+  if (features.popcnt && features.avx2) counters.push_back(countLinesAvx2);
+  if (features.popcnt && features.avx512bw) counters.push_back(countLinesAvx512);
 #endif
-  return skippers;
+  return counters;
 }
 
-LineSkipper fastestLineSkipper() {
-  return availableLineSkippers().back();
+LineCounter fastestLineCounter() {
+  return availableLineCounters().back();
 }
 
 }  // namespace jxkvsx

@@ -9,25 +9,64 @@ namespace jxkvsx {
 // The byte kernels under the text file's line reader, in the instruction sets that the build
 // and the processor allow.
 
+// The bytes the line rules look at: CR ends a line (an LF right after it goes with it), an LF
+// alone is text, a NUL is dropped from the stored line, a Ctrl-Z ends the file's data.
+inline constexpr char kCr = '\r';
+inline constexpr char kLf = '\n';
+inline constexpr char kNul = '\0';
+inline constexpr char kCtrlZ = '\x1a';
+
 // The first byte in [p, end) that a line reader must look at (CR, NUL or Ctrl-Z), or `end`.
 // Everything before it, LFs included, is plain text of the line.
 const char* findSpecial(const char* p, const char* end);
 
-// Counts the lines that lie wholly inside data[begin, limit) and start at `begin`, adds them to
-// `lines` and returns the start of the line after the last one counted. Stops early, leaving
-// the rest to the exact line reader, at a NUL, a Ctrl-Z, a CR right after an LF, or a line that
-// may reach the text file's length limit. data[limit] must be readable.
-using LineSkipper = std::size_t (*)(const char* data, std::size_t begin, std::size_t limit,
-                                    std::uint64_t& lines);
+// What the count kernel carries from one stretch of bytes to the next. Everything starts at 0
+// at the line start where the counting begins.
+struct LineCount {
+  // CRs that ended a line.
+  std::uint64_t lineEnds = 0;
+  // Bytes taken.
+  std::uint64_t offset = 0;
+  // The bytes stored so far of the line being read: after the last line end and the LF taken
+  // with it, but for NULs.
+  std::uint64_t lineStored = 0;
+  // 1 when the byte before offset is an LF.
+  std::uint64_t lfBefore = 0;
+  // Bit 0 set when the byte at offset - 2 ended a line, bit 1 when the one at offset - 1 did.
+  std::uint64_t endsBefore = 0;
+  friend bool operator==(const LineCount&, const LineCount&) = default;
+};
 
-// The skippers take bytes this many at a time: a shorter stretch they leave whole.
-inline constexpr std::size_t kLineSkipperBlock = 64;
+// How a stretch given to the count kernel ended.
+enum class CountStop {
+  // Every byte was taken; the count goes on with the next stretch.
+  more,
+  // A Ctrl-Z, at the stretch's offset: the end of the file's data.
+  ctrlZ,
+  // A line reached the text file's length limit (error 5).
+  lineTooLong,
+};
 
-// Every line skipper of this build that the processor can run, the portable one first and the
+// Takes the bytes [data, data + size) after those already counted in `count`, by the line
+// reader's rules: which CRs end a line (one right after an LF of the same line does not), the
+// LF taken with a line end, NULs that are not stored, the length limit and Ctrl-Z. On a Ctrl-Z
+// `count` stops at it; on a line too long `count` is left partly updated. No byte outside the
+// stretch is read.
+using LineCounter = CountStop (*)(const char* data, std::size_t size, LineCount& count);
+
+// The lines of the data counted so far, taken as the whole file from the counting's start: one
+// per line end, and the last line if bytes follow the last line end.
+std::uint64_t linesCounted(const LineCount& count);
+
+// The kernels take bytes this many at a time, each block exactly; the wider kernels take runs of
+// plain blocks (every CR ends a line) faster. Fewer bytes at a stretch's end are one block.
+inline constexpr std::size_t kLineCounterBlock = 64;
+
+// Every line counter of this build that the processor can run, the portable one first and the
 // fastest last. Tests hold them all to the same results.
-std::vector<LineSkipper> availableLineSkippers();
+std::vector<LineCounter> availableLineCounters();
 
-// The last of availableLineSkippers: the one the count pass uses.
-LineSkipper fastestLineSkipper();
+// The last of availableLineCounters: the one the count pass uses.
+LineCounter fastestLineCounter();
 
 }  // namespace jxkvsx

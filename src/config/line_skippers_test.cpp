@@ -2,48 +2,128 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "config/text_file.h"
+#include "testing/line_model.h"
 
 namespace jxkvsx {
 namespace {
 
-// Every line skipper the processor can run gives the portable one's result, on blocks full of
-// the bytes that matter: CR, LF, NUL, Ctrl-Z, and long stretches without line ends.
-TEST(LineSkippers, AllAgreeWithThePortableOne) {
-  const std::vector<LineSkipper> skippers = availableLineSkippers();
-  ASSERT_FALSE(skippers.empty());
-  std::mt19937 random(99);
-  const char alphabet[] = {'\r', '\n', 'a', 'b', ' ', '\r', '\n', 'x', '\0', '\x1a'};
-  for (int round = 0; round < 3000; ++round) {
-    const std::size_t size = 64 + random() % 900;
-    std::string data(size + 1, 'a');
-    const int specials = round % 3 == 0 ? 2 : 10;  // some rounds nearly free of NUL and Ctrl-Z
-    for (char& c : data) {
-      c = round % 7 == 0 && random() % 200 != 0 ? 'q' : alphabet[random() % specials];
+using testing::LineInput;
+using testing::modelReadAll;
+
+// Lines counted by a kernel over `bytes` given in stretches of `piece` bytes, each in a buffer
+// of its own so that a read past it is seen by the sanitizers; as the text file drives it.
+struct Counted {
+  std::uint64_t lines = 0;
+  int error = 0;
+  friend bool operator==(const Counted&, const Counted&) = default;
+};
+
+Counted countInPieces(LineCounter counter, std::string_view bytes, std::size_t piece) {
+  LineCount count;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t size = std::min(piece, bytes.size() - at);
+    const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    const std::uint64_t before = count.offset;
+    const CountStop stop = counter(stretch.data(), size, count);
+    if (stop == CountStop::lineTooLong) return {0, err::illegalFunctionCall};
+    if (stop == CountStop::ctrlZ) {
+      EXPECT_EQ(bytes[at + static_cast<std::size_t>(count.offset - before)], '\x1a');
+      break;
     }
-    const std::size_t begin = random() % 64;
-    std::uint64_t expectedLines = 0;
-    const std::size_t expected = skippers[0](data.data(), begin, size, expectedLines);
-    for (std::size_t k = 1; k < skippers.size(); ++k) {
-      std::uint64_t lines = 0;
-      EXPECT_EQ(skippers[k](data.data(), begin, size, lines), expected) << "skipper " << k;
-      EXPECT_EQ(lines, expectedLines) << "skipper " << k << " round " << round;
+    EXPECT_EQ(count.offset - before, size);
+    at += size;
+  }
+  return {linesCounted(count), 0};
+}
+
+// What the model gives: the lines read until the end test reports the end, or the error.
+Counted byTheRules(std::string_view bytes) {
+  const testing::ModelReading reading = modelReadAll(bytes);
+  return {reading.error == 0 ? reading.lines.size() : 0, reading.error};
+}
+
+// Every kernel, in stretches of every size that puts the stretch boundaries (the text file's
+// buffer boundaries) at other places, counts the lines of the rules, on the hard cases.
+TEST(LineCounters, CountTheLinesOfTheRulesOnTheHardCases) {
+  const std::vector<LineCounter> counters = availableLineCounters();
+  ASSERT_FALSE(counters.empty());
+  const std::size_t pieces[] = {TextFile::kReadBufferSize, 1, 63, 64, 65, 4103, 32767};
+  int tooLong = 0;
+  for (const LineInput& input : testing::trickyLineInputs()) {
+    const Counted expected = byTheRules(input.bytes);
+    tooLong += expected.error == err::illegalFunctionCall;
+    for (std::size_t k = 0; k < counters.size(); ++k) {
+      for (const std::size_t piece : pieces) {
+        // Stretches of one byte only on the short inputs: the long lines take too long so.
+        if (piece == 1 && input.bytes.size() > 1000) continue;
+        EXPECT_EQ(countInPieces(counters[k], input.bytes, piece), expected)
+            << input.name << ", kernel " << k << ", stretches of " << piece;
+      }
     }
   }
-  // Long lines near the limit, where the skippers must hand over to the line reader.
-  std::string longLines = std::string(TextFile::kLineLimit - 2, 'y') + "\r\n";
-  longLines += std::string(TextFile::kLineLimit + 100, 'z') + "\r";
-  for (LineSkipper skipper : skippers) {
-    std::uint64_t lines = 0;
-    const std::size_t start = skipper(longLines.data(), 0, longLines.size() - 1, lines);
-    std::uint64_t portableLines = 0;
-    EXPECT_EQ(start, skippers[0](longLines.data(), 0, longLines.size() - 1, portableLines));
-    EXPECT_EQ(lines, portableLines);
+  EXPECT_GT(tooLong, 100) << "the long lines must include some that are too long";
+}
+
+// The same on random bytes biased to CR, LF, NUL and Ctrl-Z, and on random long lines near the
+// limit, in random stretches.
+TEST(LineCounters, CountTheLinesOfTheRulesOnRandomBytes) {
+  const std::vector<LineCounter> counters = availableLineCounters();
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 1200; ++round) {
+    const bool longLines = round % 40 == 0;
+    const std::size_t size = longLines ? 40000 + random() % 100000 : random() % 700;
+    const std::string bytes = testing::randomLineBytes(random, size, longLines);
+    const Counted expected = byTheRules(bytes);
+    const std::size_t piece = 1 + random() % (round % 2 == 0 ? 200 : 70000);
+    for (std::size_t k = 0; k < counters.size(); ++k) {
+      EXPECT_EQ(countInPieces(counters[k], bytes, piece), expected)
+          << "round " << round << ", kernel " << k << ", stretches of " << piece;
+    }
+  }
+}
+
+// Every kernel the processor can run leaves the same state as the portable one after each
+// stretch, from the same state, on blocks full of the bytes that matter.
+TEST(LineCounters, AllAgreeWithThePortableOne) {
+  const std::vector<LineCounter> counters = availableLineCounters();
+  std::mt19937 random(99);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string bytes = testing::randomLineBytes(random, 64 + random() % 900);
+    // A state from a random prefix, as the portable kernel leaves it.
+    const std::size_t split = random() % bytes.size();
+    LineCount start;
+    if (counters[0](bytes.data(), split, start) != CountStop::more) continue;
+    LineCount expected = start;
+    const CountStop expectedStop =
+        counters[0](bytes.data() + split, bytes.size() - split, expected);
+    for (std::size_t k = 1; k < counters.size(); ++k) {
+      LineCount count = start;
+      EXPECT_EQ(counters[k](bytes.data() + split, bytes.size() - split, count), expectedStop)
+          << "kernel " << k << " round " << round;
+      if (expectedStop != CountStop::lineTooLong) {
+        EXPECT_EQ(count, expected) << "kernel " << k << " round " << round;
+      }
+    }
+  }
+  // Long lines near the limit, where the kernels count NULs to keep the bound exact.
+  std::string longest = std::string(TextFile::kLineLimit - 2, 'y') + "\r\n";
+  longest += std::string(TextFile::kLineLimit - 10, 'z') + std::string(100, '\0') + "\r";
+  const std::string tooLong = longest + std::string(TextFile::kLineLimit + 100, 'z') + "\r";
+  for (const LineCounter counter : counters) {
+    LineCount count;
+    EXPECT_EQ(counter(longest.data(), longest.size(), count), CountStop::more);
+    EXPECT_EQ(linesCounted(count), 2u);
+    LineCount failed;
+    EXPECT_EQ(counter(tooLong.data(), tooLong.size(), failed), CountStop::lineTooLong);
   }
 }
 

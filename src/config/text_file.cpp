@@ -14,11 +14,6 @@
 namespace jxkvsx {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kNul = '\0';
-constexpr char kCtrlZ = '\x1a';
-
 [[noreturn]] void fail(std::int16_t number) {
   throw RunError(number);
 }
@@ -34,8 +29,16 @@ struct SkipSink {
 
 }  // namespace
 
+void TextFile::PageAlignedFree::operator()(char* bytes) const {
+  ::operator delete[](bytes, std::align_val_t{kReadBufferAlignment});
+}
+
+// The read buffer is taken once for the file's life; pages never read into stay untouched.
 TextFile::TextFile(FileSystem& files, DriveTable drives)
-    : files_(files), drives_(std::move(drives)) {}
+    : files_(files),
+      drives_(std::move(drives)),
+      input_(static_cast<char*>(
+          ::operator new[](kReadBufferSize, std::align_val_t{kReadBufferAlignment}))) {}
 
 // An open file left at the end is dropped without writing out its buffer; the end of a run
 // closes files explicitly.
@@ -54,7 +57,6 @@ void TextFile::openForInput(std::string_view dosPath) {
   if (reader->status().kind != FileKind::regular) fail(err::pathFileAccessError);
   reader_ = std::move(reader);
   identity_ = reader_->status().identity;
-  buffer_.resize(kReadBufferSize);
   position_ = fill_ = 0;
   dataAvailable_ = true;
   physicalEnd_ = false;
@@ -133,7 +135,7 @@ std::optional<FileIdentity> TextFile::identityNamedBy(std::string_view dosPath) 
 bool TextFile::refill() {
   if (physicalEnd_) return false;
   position_ = fill_ = 0;
-  const std::int64_t count = reader_->read(buffer_.data(), buffer_.size());
+  const std::int64_t count = reader_->read(input_.get(), kReadBufferSize);
   if (count < 0) fail(errorNumberFor(FileOperation::read, errorOfResult(count)));
   if (count == 0) {
     physicalEnd_ = true;
@@ -146,7 +148,7 @@ bool TextFile::refill() {
 template <class Sink>
 void TextFile::takeLine(Sink& sink) {
   if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
-  if (!dataAvailable_ || (position_ == fill_ && !refill()) || buffer_[position_] == kCtrlZ) {
+  if (!dataAvailable_ || (position_ == fill_ && !refill()) || input_[position_] == kCtrlZ) {
     dataAvailable_ = false;
     fail(err::inputPastEnd);
   }
@@ -158,8 +160,8 @@ void TextFile::takeLine(Sink& sink) {
       dataAvailable_ = false;
       return;
     }
-    const char* start = buffer_.data() + position_;
-    const char* special = findSpecial(start, buffer_.data() + fill_);
+    const char* start = input_.get() + position_;
+    const char* special = findSpecial(start, input_.get() + fill_);
     if (special != start) {
       const auto run = static_cast<std::size_t>(special - start);
       if (length + run >= kLineLimit) fail(err::illegalFunctionCall);
@@ -169,7 +171,7 @@ void TextFile::takeLine(Sink& sink) {
       position_ += run;
       if (position_ == fill_) continue;
     }
-    const char byte = buffer_[position_++];
+    const char byte = input_[position_++];
     if (byte == kNul) {
       afterLf = false;
     } else if (byte == kCr && afterLf) {
@@ -177,7 +179,7 @@ void TextFile::takeLine(Sink& sink) {
       sink.append(&byte, 1);
       afterLf = false;
     } else if (byte == kCr) {
-      if ((position_ < fill_ || refill()) && buffer_[position_] == kLf) ++position_;
+      if ((position_ < fill_ || refill()) && input_[position_] == kLf) ++position_;
       return;
     } else {  // Ctrl-Z: the end of the line and of the file
       dataAvailable_ = false;
@@ -203,30 +205,30 @@ void TextFile::skipLine() {
   takeLine(sink);
 }
 
-std::uint64_t TextFile::skipWholeLinesInBuffer() {
-  static const LineSkipper skipper = fastestLineSkipper();
-  // One byte stays unread by the skipper: a CR's LF may be in the next buffer.
-  if (fill_ - position_ <= kLineSkipperBlock) return 0;
-  std::uint64_t lines = 0;
-  position_ = skipper(buffer_.data(), position_, fill_ - 1, lines);
-  return lines;
-}
-
-std::uint64_t TextFile::skipRemainingLines() {
-  std::uint64_t lines = 0;
-  while (!atEnd()) {
-    lines += skipWholeLinesInBuffer();
-    if (atEnd()) break;
-    skipLine();
-    ++lines;
+std::uint64_t TextFile::skipRemainingLines(const BlockObserver& betweenBlocks) {
+  if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
+  if (!dataAvailable_) return 0;
+  static const LineCounter counter = fastestLineCounter();
+  LineCount count;
+  for (;;) {
+    if (position_ == fill_) {
+      if (!refill()) break;
+      if (betweenBlocks) betweenBlocks();
+    }
+    const std::uint64_t before = count.offset;
+    const CountStop stop = counter(input_.get() + position_, fill_ - position_, count);
+    if (stop == CountStop::lineTooLong) fail(err::illegalFunctionCall);
+    position_ += static_cast<std::size_t>(count.offset - before);
+    if (stop == CountStop::ctrlZ) break;
   }
-  return lines;
+  dataAvailable_ = false;
+  return linesCounted(count);
 }
 
 bool TextFile::atEnd() {
   if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
   if (!dataAvailable_) return true;
-  if ((position_ == fill_ && !refill()) || buffer_[position_] == kCtrlZ) {
+  if ((position_ == fill_ && !refill()) || input_[position_] == kCtrlZ) {
     dataAvailable_ = false;
     return true;
   }

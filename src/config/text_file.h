@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +15,9 @@
 
 namespace jxkvsx {
 
+// Called between the blocks of a long read: after each refill of the read buffer.
+using BlockObserver = std::function<void()>;
+
 // The program's one sequential text file (file number 1), opened for input or for output.
 // Input lines end at CR or CR LF (an LF alone is text); output lines end at CR LF.
 // Every failure raises RunError with the number of the file layer's table.
@@ -23,6 +27,8 @@ class TextFile {
 
   static constexpr std::size_t kWriteBufferSize = 512;
   static constexpr std::size_t kReadBufferSize = std::size_t{256} * 1024;
+  // The read buffer starts on a page boundary: the host copies into it fastest there.
+  static constexpr std::size_t kReadBufferAlignment = 4096;
   // A line that reaches this many bytes raises error 5.
   static constexpr std::size_t kLineLimit = 32767;
 
@@ -51,9 +57,10 @@ class TextFile {
   // Reads past the next line exactly as readLine does, keeping nothing.
   void skipLine();
   // Skips lines as skipLine does for as long as atEnd is false; returns how many it skipped.
-  // Same lines, same errors as that loop, but whole lines inside the buffer are counted a
-  // block of bytes at a time.
-  std::uint64_t skipRemainingLines();
+  // Same lines, same errors as that loop, from a line start (the file's first byte, or where
+  // the last line read ended), but counted a block of bytes at a time; calls betweenBlocks,
+  // when there is one, after each refill of the read buffer.
+  std::uint64_t skipRemainingLines(const BlockObserver& betweenBlocks);
   // True when no further line can be read. Consumes nothing.
   bool atEnd();
 
@@ -77,7 +84,6 @@ class TextFile {
   template <class Sink>
   void takeLine(Sink& sink);
   bool refill();
-  std::uint64_t skipWholeLinesInBuffer();
   void writeOut();
 
   FileSystem& files_;
@@ -86,6 +92,11 @@ class TextFile {
   FileIdentity identity_;
   std::unique_ptr<ReadHandle> reader_;
   std::unique_ptr<WriteHandle> writer_;
+  struct PageAlignedFree {
+    void operator()(char* bytes) const;
+  };
+  // Input: the read buffer. Output: buffer_.
+  std::unique_ptr<char[], PageAlignedFree> input_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t fill_ = 0;

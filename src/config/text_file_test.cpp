@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
 #include "config/line_skippers.h"
 #include "testing/fakes.h"
+#include "testing/line_model.h"
 
 namespace jxkvsx {
 namespace {
@@ -135,15 +137,21 @@ TEST(TextFile, SkipLineFollowsTheSameRules) {
   EXPECT_EQ(lines, 4);
 }
 
-// Lines counted by skipRemainingLines, or the error that ended it.
-ReadResult countedInBulk(const std::string& bytes) {
+// Lines counted by skipRemainingLines, or the error that ended it; the host's reads return at
+// most `piece` bytes when it is not 0, and fail with an I/O error from read call `failingRead`
+// on.
+ReadResult countedInBulk(const std::string& bytes, std::size_t piece = 0, int failingRead = -1) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", bytes);
+  if (piece != 0) files.readPiece = [piece](int) { return piece; };
+  if (failingRead >= 0) {
+    files.failOn("/LOG.TXT", MemoryFileSystem::Operation::read, HostError::ioError, failingRead);
+  }
   TextFile file(files);
   ReadResult result;
   try {
     file.openForInput("LOG.TXT");
-    result.lines.resize(file.skipRemainingLines());
+    result.lines.resize(file.skipRemainingLines(nullptr));
   } catch (const RunError& error) {
     result.error = error.number();
   }
@@ -213,6 +221,53 @@ TEST(TextFile, BulkSkipCountsTheLinesOfTheLineReader) {
     const std::string bytes = withPieceAt(100, "ab\r\n") + end;
     EXPECT_EQ(countedInBulk(bytes).lines.size(), readAll(bytes).lines.size()) << end;
   }
+}
+
+// The bulk skip, with the host's reads cut into pieces of every kind, counts the lines that the
+// line rules read one byte at a time give, or fails as they do.
+TEST(TextFile, BulkSkipFollowsTheLineRulesWhateverTheReads) {
+  const std::size_t pieces[] = {0, 1, 64, 100, 4103};
+  for (const testing::LineInput& input : testing::trickyLineInputs()) {
+    const testing::ModelReading expected = testing::modelReadAll(input.bytes);
+    for (const std::size_t piece : pieces) {
+      if (piece == 1 && input.bytes.size() > 1000) continue;
+      const ReadResult bulk = countedInBulk(input.bytes, piece);
+      EXPECT_EQ(bulk.error, expected.error) << input.name << ", pieces of " << piece;
+      if (expected.error == 0) {
+        EXPECT_EQ(bulk.lines.size(), expected.lines.size())
+            << input.name << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
+// A read that the host refuses ends the bulk skip with its error exactly when the rules need a
+// byte it would have given; a line too long, or a Ctrl-Z, before that byte comes first.
+TEST(TextFile, BulkSkipMeetsAFailedReadWhereTheRulesDo) {
+  std::mt19937 random(4242);
+  int failed = 0;
+  for (int round = 0; round < 400; ++round) {
+    const bool longLines = round % 10 == 0;
+    const std::string bytes =
+        testing::randomLineBytes(random, longLines ? 70000 : random() % 3000, longLines);
+    const std::size_t piece = 1 + random() % (longLines ? 20000 : 300);
+    const int failingRead = static_cast<int>(random() % (bytes.size() / piece + 2));
+    // Read k starts at byte k * piece, or finds the end of the file once they are all read.
+    const std::size_t reads = (bytes.size() + piece - 1) / piece + 1;
+    testing::ReadFailure failure;
+    if (static_cast<std::size_t>(failingRead) < reads) {
+      failure = {std::min(static_cast<std::size_t>(failingRead) * piece, bytes.size()),
+                 err::deviceIoError};
+    }
+    const testing::ModelReading expected = testing::modelReadAll(bytes, failure);
+    const ReadResult bulk = countedInBulk(bytes, piece, failingRead);
+    failed += expected.error == err::deviceIoError;
+    EXPECT_EQ(bulk.error, expected.error) << "round " << round;
+    if (expected.error == 0) {
+      EXPECT_EQ(bulk.lines.size(), expected.lines.size()) << "round " << round;
+    }
+  }
+  EXPECT_GT(failed, 50) << "most rounds should meet the failed read";
 }
 
 TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
@@ -439,7 +494,7 @@ TEST(TextFile, ShortHostReadsGiveTheSameLines) {
   ASSERT_EQ(readAll(bytes).lines, whole);
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     MemoryFileSystem files;
-    files.readPiece = piece;
+    files.readPiece = [piece](int) { return piece; };
     files.addFile("/LOG.TXT", bytes);
     TextFile file(files);
     std::vector<std::string> lines;
@@ -451,7 +506,7 @@ TEST(TextFile, ShortHostReadsGiveTheSameLines) {
     file.close();
     EXPECT_EQ(lines, whole) << "pieces of " << piece;
     file.openForInput("LOG.TXT");
-    EXPECT_EQ(file.skipRemainingLines(), whole.size()) << "pieces of " << piece;
+    EXPECT_EQ(file.skipRemainingLines(nullptr), whole.size()) << "pieces of " << piece;
     // In pieces of 1 byte, each pass reads up to the Ctrl-Z, the 28th byte, and nothing after it.
     if (piece == 1) {
       EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "read /LOG.TXT"), 2 * 28);

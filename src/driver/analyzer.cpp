@@ -64,7 +64,8 @@ void performRun(Run& run) {
   state.inputs.push_back(run.file.identity());
   showWelcomeScreen(console, run.platform.clock);
   drawAnalysisWindow(console);
-  state.lineTotal = countLogLines(run.file, state.config.logPath);
+  state.lineTotal =
+      countLogLines(run.file, state.config.logPath, [&] { console.refreshDisplay(); });
   state.inputs.push_back(run.file.identity());
   prepareGauge(console, state.gauge, state.lineTotal);
   // The lines scanned are kept as they are read: a scan that fails leaves those read so far.

@@ -186,6 +186,46 @@ TEST_F(Run, CompleteRun) {
   EXPECT_EQ(summary.runPage, blackPage) << "the run page was cleared black once the gauge was full";
 }
 
+// A display on a window that the test resizes: refresh draws the run page again after a resize,
+// as a terminal display does, noting the read of the log under way or made last (from 0).
+class ResizableDisplay : public MemoryDisplay {
+ public:
+  void refresh() override {
+    if (!resized) return;
+    resized = false;
+    redrawnAtRead.push_back(lastLogRead);
+  }
+  bool resized = false;
+  int lastLogRead = 0;
+  std::vector<int> redrawnAtRead;
+};
+
+// During a long count pass the display catches up at the next block: a window resized while
+// the log's block k is read is drawn again before block k + 1 is read.
+TEST_F(Run, LongCountRedrawsAResizedWindowBeforeTheNextBlock) {
+  configure("LOG.TXT\r\nREPORT.BBS\r\n");
+  fake.files.addFile("/bbs/LOG.TXT", sampleLog(4000));
+  fake.files.readPiece = [](int) { return std::size_t{4096}; };
+  ResizableDisplay display;
+  int logOpens = 0;
+  for (const int resizedAt : {0, 7, 30}) {
+    logOpens = 0;
+    display.redrawnAtRead.clear();
+    fake.files.onRead = [&](const std::string& path, int call) {
+      if (path != "/bbs/LOG.TXT") return;
+      logOpens += call == 0;
+      // Only the count pass, the first of the two, is watched.
+      if (logOpens != 1) return;
+      display.lastLogRead = call;
+      if (call == resizedAt) display.resized = true;
+    };
+    const WholeRun summary = fake.run(display);
+    EXPECT_TRUE(summary.reportWritten);
+    EXPECT_EQ(logOpens, 2);
+    EXPECT_EQ(display.redrawnAtRead, std::vector<int>{resizedAt}) << "resized at " << resizedAt;
+  }
+}
+
 TEST_F(Run, LogWithoutLogonsCutsTheReport) {
   configure("LOG.TXT\r\nREPORT.BBS\r\n");
   fake.files.addFile("/bbs/LOG.TXT", "a\r\nb\r\nuser signed off normally\r\nx\r\n");

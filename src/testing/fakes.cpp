@@ -46,7 +46,7 @@ class MemoryReadHandle : public ReadHandle {
   std::int64_t read(char* buffer, std::size_t size) override {
     fs_.runHooks(path_, MemoryFileSystem::Operation::read);
     if (fs_.onRead) fs_.onRead(path_, calls_);
-    ++calls_;
+    const int call = calls_++;
     fs_.log.push_back("read " + path_);
     if (const auto error = fs_.injected(path_, MemoryFileSystem::Operation::read)) {
       return failedWith(*error);
@@ -54,7 +54,7 @@ class MemoryReadHandle : public ReadHandle {
     const std::string& bytes = *node_.bytes;
     if (offset_ >= bytes.size()) return 0;
     std::size_t take = std::min(size, bytes.size() - offset_);
-    if (fs_.readPiece != 0) take = std::min(take, fs_.readPiece);
+    if (fs_.readPiece) take = std::min(take, std::max<std::size_t>(1, fs_.readPiece(call)));
     bytes.copy(buffer, take, offset_);
     offset_ += take;
     return static_cast<std::int64_t>(take);

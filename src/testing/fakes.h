@@ -151,9 +151,9 @@ class MemoryFileSystem : public FileSystem {
               int afterCalls = 0);
   // A hook run at each read call on `path`, e.g. to shrink the file between passes.
   std::function<void(const std::string& path, int readCall)> onRead;
-  // Each read returns at most this many bytes, as a pipe or a network file system may; 0
-  // leaves only the caller's bound.
-  std::size_t readPiece = 0;
+  // When set, the most bytes (at least 1) that read call `readCall` (from 0, per open file)
+  // returns: the file comes in pieces, as from a pipe or a slow disk.
+  std::function<std::size_t(int readCall)> readPiece;
   // Runs `action` just before the `call`-th call (0 = the first) of `operation` on `path`, before
   // the call looks at anything: it may replace or remove files, or throw (std::bad_alloc, as
   // when memory runs out there).

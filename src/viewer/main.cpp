@@ -1,11 +1,13 @@
-// jxkvsx-view: reads the command line, the file and the environment, then writes one rendering.
+// jxkvsx-view: reads the command line and the environment, then shows the file as it reads it.
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +29,7 @@
 #include "console/terminfo_posix.h"
 #endif
 #include "viewer/display_file.h"
+#include "viewer/display_stream.h"
 #include "viewer/viewer_command.h"
 
 namespace {
@@ -34,12 +39,6 @@ constexpr std::string_view kProgram = "jxkvsx-view";
 void complain(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
 }
-
-// The whole file, or the errno that stopped the reading.
-struct FileBytes {
-  std::string bytes;
-  int error = 0;
-};
 
 #ifdef _WIN32
 
@@ -76,11 +75,18 @@ int openForReading(const std::string& path) {
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
   return _read(fd, buffer, static_cast<unsigned>(size));
 }
-ssize_t writeSome(std::string_view bytes) {
-  return _write(STDOUT_FILENO, bytes.data(), static_cast<unsigned>(bytes.size()));
+ssize_t writeSome(std::string_view bytes, int fd = STDOUT_FILENO) {
+  return _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 void closeFile(int fd) {
   _close(fd);
+}
+bool isRegularFile(int fd) {
+  struct _stat64 status {};
+  return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+bool seekTo(int fd, std::uint64_t offset) {
+  return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
 }
 #else
 std::vector<std::string> commandArguments(int argc, char** argv) {
@@ -93,46 +99,57 @@ int openForReading(const std::string& path) {
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
   return ::read(fd, buffer, size);
 }
-ssize_t writeSome(std::string_view bytes) {
-  return ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+ssize_t writeSome(std::string_view bytes, int fd = STDOUT_FILENO) {
+  return ::write(fd, bytes.data(), bytes.size());
 }
 void closeFile(int fd) {
   ::close(fd);
 }
+bool isRegularFile(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+bool seekTo(int fd, std::uint64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
 #endif
 
-FileBytes readWholeFile(const std::string& path) {
-  FileBytes result;
-  const int fd = path == "-" ? STDIN_FILENO : openForReading(path);
-  if (fd < 0) {
-    result.error = errno;
-    return result;
-  }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = readSome(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      result.bytes.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      result.error = errno;
-      break;
+// The file named on the command line, or standard input; only a regular file can be read again,
+// from any offset.
+class FileSource final : public jxkvsx::DisplaySource {
+ public:
+  explicit FileSource(int fd) : fd_(fd), regular_(isRegularFile(fd)) {}
+  std::int64_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = readSome(fd_, buffer, size);
+      if (count >= 0) return count;
+      if (errno != EINTR) return -errno;
     }
   }
-  if (fd != STDIN_FILENO) closeFile(fd);
-  return result;
-}
+  bool restartAt(std::uint64_t offset) override { return regular_ && seekTo(fd_, offset); }
 
-bool writeAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = writeSome(bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+ private:
+  int fd_;
+  bool regular_;
+};
+
+// Standard output; remembers the errno of a failed write.
+class StandardOutput final : public jxkvsx::ByteWriter {
+ public:
+  bool write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = writeSome(bytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
   }
-  return true;
-}
+  int error = 0;
+};
 
 std::string baseName(const std::string& path) {
 #ifdef _WIN32
@@ -143,50 +160,18 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef _WIN32
-  (void)argc;
-  (void)argv;
-  // Ctrl-C gives the console back as it does to the analyzer.
-  jxkvsx::installConsoleControlHandler();
-  // The C library's descriptors in binary mode, so that no CR is added or taken away.
-  _setmode(STDIN_FILENO, _O_BINARY);
-  _setmode(STDOUT_FILENO, _O_BINARY);
-  const std::vector<std::string> words = commandArguments();
-#else
-  const std::vector<std::string> words = commandArguments(argc, argv);
-#endif
-  const std::vector<std::string_view> arguments(words.begin(), words.end());
-  const jxkvsx::ViewerCommand command = jxkvsx::parseViewerArguments(arguments);
+int show(const jxkvsx::ViewerCommand& command) {
   using Action = jxkvsx::ViewerCommand::Action;
-  switch (command.action) {
-    case Action::help:
-      std::cout << jxkvsx::viewerUsage();
-      return std::cout.flush() ? 0 : 1;
-    case Action::version:
-      std::cout << kProgram << ' ' << JXKVSX_VERSION << '\n';
-      return std::cout.flush() ? 0 : 1;
-    case Action::usageError:
-      complain(command.error);
-      std::cerr << "Try '" << kProgram << " --help' for more information.\n";
-      return 2;
-    case Action::show:
-    case Action::html:
-      break;
-  }
-
-  const FileBytes file = readWholeFile(command.path);
-  if (file.error != 0) {
-    complain(command.path + ": " + std::strerror(file.error));
+  const std::string shownPath =
+      command.path == "-" ? "standard input" : jxkvsx::printableText(command.path);
+  const int fd = command.path == "-" ? STDIN_FILENO : openForReading(command.path);
+  if (fd < 0) {
+    complain(shownPath + ": " + std::strerror(errno));
     return 1;
   }
-  const jxkvsx::DisplayScreen screen = jxkvsx::layOutDisplayFile(file.bytes);
-  std::string output;
 #ifdef _WIN32
   // A console that someone sees is set up as for the analyzer's run: virtual-terminal mode and
-  // UTF-8, given back when main returns.
+  // UTF-8, given back when this returns.
   std::optional<jxkvsx::WindowsConsole> console;
   if (command.action == Action::show && jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) {
     console.emplace();
@@ -195,8 +180,11 @@ int main(int argc, char** argv) {
 #else
   const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
 #endif
+  StandardOutput out;
+  std::unique_ptr<jxkvsx::RowRenderer> renderer;
   if (command.action == Action::html) {
-    output = jxkvsx::renderHtml(screen, command.path == "-" ? "stdin" : baseName(command.path));
+    renderer = std::make_unique<jxkvsx::HtmlRenderer>(
+        out, command.path == "-" ? "stdin" : baseName(command.path));
   } else if (onTerminal) {
 #ifdef _WIN32
     // The console's built-in sequences in UTF-8, and COLORTERM, as for the analyzer's run.
@@ -210,13 +198,71 @@ int main(int argc, char** argv) {
         term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
         jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
 #endif
-    output = jxkvsx::renderTerminal(screen, codes);
+    renderer = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
   } else {
-    output = jxkvsx::renderPlainText(screen);
+    renderer = std::make_unique<jxkvsx::PlainTextRenderer>(out);
   }
-  if (!writeAll(output)) {
-    complain(std::string("standard output: ") + std::strerror(errno));
+  FileSource source(fd);
+  const jxkvsx::ShowResult result = jxkvsx::showDisplayFile(source, *renderer);
+  if (fd != STDIN_FILENO) closeFile(fd);
+  using Outcome = jxkvsx::ShowResult::Outcome;
+  switch (result.outcome) {
+    case Outcome::shown:
+      return 0;
+    case Outcome::readFailed:
+      complain(shownPath + ": " + std::strerror(result.error != 0 ? result.error : EIO));
+      return 1;
+    case Outcome::tooMuchToHold:
+      complain(shownPath + ": cannot be read twice, and more than " +
+               std::to_string(jxkvsx::kHoldLimit >> 20) +
+               " MiB follow its start or last @CLS@; give it as a regular file");
+      return 1;
+    case Outcome::writeFailed:
+      complain(std::string("standard output: ") + std::strerror(out.error));
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    // Ctrl-C gives the console back as it does to the analyzer.
+    jxkvsx::installConsoleControlHandler();
+    // The C library's descriptors in binary mode, so that no CR is added or taken away.
+    _setmode(STDIN_FILENO, _O_BINARY);
+    _setmode(STDOUT_FILENO, _O_BINARY);
+    const std::vector<std::string> words = commandArguments();
+#else
+    const std::vector<std::string> words = commandArguments(argc, argv);
+#endif
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
+    const jxkvsx::ViewerCommand command = jxkvsx::parseViewerArguments(arguments);
+    using Action = jxkvsx::ViewerCommand::Action;
+    switch (command.action) {
+      case Action::help:
+        std::cout << jxkvsx::viewerUsage();
+        return std::cout.flush() ? 0 : 1;
+      case Action::version:
+        std::cout << kProgram << ' ' << JXKVSX_VERSION << '\n';
+        return std::cout.flush() ? 0 : 1;
+      case Action::usageError:
+        complain(command.error);
+        std::cerr << "Try '" << kProgram << " --help' for more information.\n";
+        return 2;
+      case Action::show:
+      case Action::html:
+        return show(command);
+    }
+  } catch (const std::bad_alloc&) {
+    // Written as it stands: making a message could need memory too.
+    constexpr std::string_view kOutOfMemory = "jxkvsx-view: out of memory\n";
+    [[maybe_unused]] const auto ignored = writeSome(kOutOfMemory, STDERR_FILENO);
     return 1;
   }
-  return 0;
+  return 1;
 }

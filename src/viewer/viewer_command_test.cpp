@@ -43,5 +43,36 @@ TEST(ViewerCommand, ReadsTheArguments) {
   }
 }
 
+// Control bytes and bytes that are not UTF-8 become \xNN; printable ASCII and UTF-8 stay.
+TEST(ViewerCommand, PrintableTextShowsControlBytesAsEscapes) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"plain", "REPORT.BBS", "REPORT.BBS"},
+      {"escape sequence", "x\x1b]52;c;aGVsbG8=\a", "x\\x1B]52;c;aGVsbG8=\\x07"},
+      {"NUL, CR, LF, tab and DEL", std::string_view("a\0\r\n\t\x7f", 6),
+       "a\\x00\\x0D\\x0A\\x09\\x7F"},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"C1 control as a byte",
+       "a\x9b"
+       "31m",
+       "a\\x9B31m"},
+      {"C1 control in UTF-8",
+       "a\xc2\x9b"
+       "31m",
+       "a\\xC2\\x9B31m"},
+      {"cut UTF-8", "a\xe2\x82", "a\\xE2\\x82"},
+      {"overlong UTF-8", "\xc0\xaf", "\\xC0\\xAF"},
+      {"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printableText(c.text), c.shown) << "case " << c.name;
+  EXPECT_EQ(parseViewerArguments({"--\x1b[2J"}).error, "unknown option '--\\x1B[2J'");
+  EXPECT_EQ(parseViewerArguments({"a", "b\x07"}).error, "extra operand 'b\\x07'");
+}
+
 }  // namespace
 }  // namespace jxkvsx

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +53,11 @@ constexpr const char* kTermWithoutEntry = "jxkvsx-test-terminal";
 
 // Runs build/jxkvsx-view with `arguments`, standard input from /dev/null, standard output on a
 // pipe or (onTerminal) on a pseudo-terminal, COLORTERM set to `colorterm` or unset, TERM to
-// `term` and LC_ALL to `locale`.
+// `term` and LC_ALL to `locale`; its address space limited to `addressSpace` bytes when that is
+// not 0.
 ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal = false,
                     const char* colorterm = nullptr, const char* term = kTermWithoutEntry,
-                    const char* locale = "C.UTF-8") {
+                    const char* locale = "C.UTF-8", rlim_t addressSpace = 0) {
   ViewerRun run;
   int output[2];  // read end, write end
   if (onTerminal) {
@@ -72,6 +74,10 @@ ViewerRun runViewer(const std::vector<std::string>& arguments, bool onTerminal =
     ::dup2(output[1], 1);
     ::dup2(errors[1], 2);
     for (int fd : {nothing, output[0], output[1], errors[0], errors[1]}) ::close(fd);
+    if (addressSpace != 0) {
+      const rlimit limit{addressSpace, addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (colorterm != nullptr) {
       ::setenv("COLORTERM", colorterm, 1);
     } else {
@@ -137,6 +143,22 @@ TEST(ViewerProgram, FailuresExitNonZeroWithAMessage) {
        2,
        "jxkvsx-view: extra operand '" + samplePath() + "'\n" + tryHelp},
   };
+  // Names and options with control bytes are shown with those bytes as \xNN.
+  const std::string hostile = (dir.path() / "x\x1b]52;c;aGVsbG8=\a").string();
+  cases.push_back({"hostile file name",
+                   {hostile},
+                   1,
+                   "jxkvsx-view: " + dir.path().string() +
+                       "/x\\x1B]52;c;aGVsbG8=\\x07: No such file or directory\n"});
+  cases.push_back({"hostile option",
+                   {"-\x1b[31m", samplePath()},
+                   2,
+                   "jxkvsx-view: unknown option '-\\x1B[31m'\n" + tryHelp});
+  cases.push_back({"endless device",
+                   {"/dev/zero"},
+                   1,
+                   "jxkvsx-view: /dev/zero: cannot be read twice, and more than 8 MiB follow its "
+                   "start or last @CLS@; give it as a regular file\n"});
   if (!rootReadsAnyway) {
     cases.push_back(
         {"unreadable file", {locked}, 1, "jxkvsx-view: " + locked + ": Permission denied\n"});
@@ -147,6 +169,41 @@ TEST(ViewerProgram, FailuresExitNonZeroWithAMessage) {
     EXPECT_EQ(run.standardError, c.error) << "case " << c.name;
     EXPECT_EQ(run.standardOutput, "") << "case " << c.name;
   }
+}
+
+// Memory does not grow with the input: with its address space held to 64 MiB, the viewer shows
+// 20 MB of empty lines as a page that does not pad them, and ends an endless input with status
+// 1 and a message, never an abort.
+TEST(ViewerProgram, AnyInputInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+#endif
+  constexpr rlim_t kAddressSpace = rlim_t{64} << 20;
+  TemporaryDirectory dir;
+  std::string emptyLines;
+  for (int i = 0; i < 10000000; ++i) emptyLines += "\r\n";
+  dir.write("empty.bbs", emptyLines);
+  const ViewerRun html =
+      runViewer({"--html", (dir.path() / "empty.bbs").string()}, false, nullptr, kTermWithoutEntry,
+                "C.UTF-8", kAddressSpace);
+  EXPECT_EQ(html.exitStatus, 0);
+  EXPECT_EQ(html.standardError, "");
+  const std::size_t pre = html.standardOutput.find("<pre>");
+  ASSERT_NE(pre, std::string::npos);
+  std::string page = "<pre>";
+  page.append(emptyLines.size() / 2 - 1, '\n');
+  page += "</pre>\n</body>\n</html>\n";
+  EXPECT_EQ(html.standardOutput.substr(pre), page);
+  const ViewerRun endless =
+      runViewer({"/dev/zero"}, false, nullptr, kTermWithoutEntry, "C.UTF-8", kAddressSpace);
+  EXPECT_EQ(endless.exitStatus, 1);
+  EXPECT_EQ(endless.standardOutput, "");
+  EXPECT_NE(endless.standardError.find("/dev/zero: cannot be read twice"), std::string::npos)
+      << endless.standardError;
 }
 
 TEST(ViewerProgram, HelpAndVersion) {

@@ -1,0 +1,88 @@
+// The count pass over arbitrary bytes, held to the line rules read one byte at a time: every
+// count kernel, the text file's bulk skip with the host's reads cut into pieces, and the count
+// pass's capped total give what the rules give, errors included.
+//
+// The first two bytes choose the size of the pieces; the rest is the log.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/log_scanner.h"
+#include "base/run_error.h"
+#include "config/line_skippers.h"
+#include "config/text_file.h"
+#include "testing/fakes.h"
+#include "testing/line_model.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Lines counted by one kernel, or 5 for a line too long; each piece in its own buffer.
+jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_view bytes,
+                                     std::size_t piece) {
+  jxkvsx::LineCount count;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t size = std::min(piece, bytes.size() - at);
+    const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    const std::uint64_t before = count.offset;
+    const jxkvsx::CountStop stop = counter(stretch.data(), size, count);
+    if (stop == jxkvsx::CountStop::lineTooLong) return {0, jxkvsx::err::illegalFunctionCall};
+    if (stop == jxkvsx::CountStop::ctrlZ) {
+      check(bytes[at + static_cast<std::size_t>(count.offset - before)] == '\x1a');
+      break;
+    }
+    check(count.offset - before == size);
+    at += size;
+  }
+  return {jxkvsx::linesCounted(count), 0};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::size_t piece = 1 + (data[0] | std::size_t{data[1]} << 8);
+  const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  // The lines that reading until the end test gives, by the rules.
+  const jxkvsx::testing::ModelReading reading = jxkvsx::testing::modelReadAll(bytes);
+  const jxkvsx::testing::ModelCount lines{reading.error == 0 ? reading.lines.size() : 0,
+                                          reading.error};
+  for (const jxkvsx::LineCounter counter : jxkvsx::availableLineCounters()) {
+    check(byKernel(counter, bytes, piece) == lines);
+  }
+
+  jxkvsx::testing::MemoryFileSystem files;
+  files.addFile("/LOG.TXT", bytes);
+  files.readPiece = [piece](int) { return piece; };
+  jxkvsx::TextFile file(files);
+  jxkvsx::testing::ModelCount bulk;
+  try {
+    file.openForInput("LOG.TXT");
+    bulk.count = file.skipRemainingLines(nullptr);
+    file.close();
+  } catch (const jxkvsx::RunError& error) {
+    bulk = {0, error.number()};
+  }
+  check(bulk == lines);
+
+  jxkvsx::testing::ModelCount total = jxkvsx::testing::modelCountPass(bytes);
+  total.count = std::min<std::uint64_t>(total.count, jxkvsx::kLineTotalCap);
+  jxkvsx::testing::ModelCount counted;
+  try {
+    jxkvsx::TextFile again(files);
+    counted.count = static_cast<std::uint64_t>(jxkvsx::countLogLines(again, "LOG.TXT", nullptr));
+  } catch (const jxkvsx::RunError& error) {
+    counted = {0, error.number()};
+  }
+  check(counted == total);
+  return 0;
+}

@@ -1,0 +1,116 @@
+#include "viewer/display_stream.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jxkvsx {
+namespace {
+
+// The file is read in pieces of this size.
+constexpr std::size_t kPiece = std::size_t{64} * 1024;
+
+// Reads the rest of the file through the parser into `handler`, calling `taken` with the bytes
+// of each scan that the parser took; stops early when `taken` returns false. 0, or the errno
+// value of a failed read.
+template <class Taken>
+int scanThrough(DisplaySource& source, DisplayCodeHandler& handler, Taken taken) {
+  std::vector<char> buffer(kPiece + kDisplayCodeCarry);
+  std::size_t kept = 0;
+  for (;;) {
+    const std::int64_t count = source.read(buffer.data() + kept, kPiece);
+    if (count < 0) return static_cast<int>(-count);
+    const bool atEnd = count == 0;
+    const std::size_t have = kept + static_cast<std::size_t>(count);
+    const std::size_t used =
+        scanDisplayCodes(std::string_view(buffer.data(), have), atEnd, handler);
+    if (!taken(std::string_view(buffer.data(), used))) return 0;
+    kept = have - used;
+    std::memmove(buffer.data(), buffer.data() + used, kept);
+    if (atEnd) return 0;
+  }
+}
+
+// Collects, for a file that cannot be read twice, the bytes after its last "@CLS@".
+class Holder final : public DisplayCodeHandler {
+ public:
+  void text(std::string_view) override {}
+  void lineEnd() override {}
+  void clearScreen(std::size_t after) override {
+    finder.clearScreen(after);
+    clearedAt_ = after;
+    cleared_ = true;
+  }
+  void colours(std::uint8_t background, std::uint8_t foreground) override {
+    finder.colours(background, foreground);
+  }
+  // After a scan that took `bytes`: false once more than `limit` bytes would be held.
+  bool keep(std::string_view bytes, std::size_t limit) {
+    finder.advance(bytes.size());
+    if (cleared_) {
+      held.clear();
+      bytes.remove_prefix(clearedAt_);
+      cleared_ = false;
+    }
+    if (held.size() + bytes.size() > limit) return false;
+    held.append(bytes);
+    return true;
+  }
+
+  ScreenStartFinder finder;
+  std::string held;
+
+ private:
+  std::size_t clearedAt_ = 0;
+  bool cleared_ = false;
+};
+
+}  // namespace
+
+ShowResult showDisplayFile(DisplaySource& source, RowRenderer& renderer, std::size_t holdLimit) {
+  using Outcome = ShowResult::Outcome;
+  if (source.restartAt(0)) {
+    ScreenStartFinder finder;
+    if (const int error = scanThrough(source, finder,
+                                      [&](std::string_view bytes) {
+                                        finder.advance(bytes.size());
+                                        return true;
+                                      });
+        error != 0) {
+      return {Outcome::readFailed, error};
+    }
+    const ScreenStart start = finder.start();
+    if (!source.restartAt(start.offset)) return {Outcome::readFailed, 0};
+    ScreenLayout layout(renderer, start.pen);
+    renderer.begin(start.clearsScreen);
+    if (const int error =
+            scanThrough(source, layout, [&](std::string_view) { return renderer.ok(); });
+        error != 0) {
+      return {Outcome::readFailed, error};
+    }
+    layout.finish();
+    renderer.end();
+    return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, 0};
+  }
+  Holder holder;
+  bool tooMuch = false;
+  if (const int error = scanThrough(source, holder,
+                                    [&](std::string_view bytes) {
+                                      tooMuch = !holder.keep(bytes, holdLimit);
+                                      return !tooMuch;
+                                    });
+      error != 0) {
+    return {Outcome::readFailed, error};
+  }
+  if (tooMuch) return {Outcome::tooMuchToHold, 0};
+  const ScreenStart start = holder.finder.start();
+  ScreenLayout layout(renderer, start.pen);
+  renderer.begin(start.clearsScreen);
+  scanDisplayCodes(holder.held, true, layout);
+  layout.finish();
+  renderer.end();
+  return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, 0};
+}
+
+}  // namespace jxkvsx
