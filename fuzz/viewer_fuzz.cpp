@@ -1,14 +1,26 @@
-// The viewer over any display file: what its three renderers write, and what it shows.
+// The viewer over any display file, shown as jxkvsx-view shows it: streamed from a source that
+// comes in pieces, can or cannot be read twice, and may fail a read, into a writer that may
+// fail a write. What each renderer writes is read back into a screen of characters and colours
+// and held to a model of the display codes written here (from the file's last "@CLS@", in the
+// colours in force there, 80 columns, a line end CR LF, LF or CR), and to the whole-file forms;
+// and each holds only what it may:
 //   - terminal output: valid UTF-8 with no C1 character; no control byte but CR LF and the
 //     renderer's own sequences (clear, home, reset and colour renditions);
 //   - plain text: valid UTF-8, no control byte but LF;
 //   - HTML: the page's own head and tail around one <pre> holding only <span class="fN bM">
-//     and </span> tags, every other byte of it text with <, >, &, " and ' escaped;
-//   - the rows shown, cell by cell, are those of a model of the display codes written here.
+//     and </span> tags, every other byte of it text with <, >, &, " and ' escaped.
+// A source that cannot be read twice holds at most the hold limit after a "@CLS@": a stretch
+// longer than that ends in tooMuchToHold, one shorter is shown.
 //
-// Input: u8 flags (bit 0: 24-bit colours), the title as a text, then the file (fuzz_input.h).
+// Input: u8 flags (bit 0: 24-bit colours; bit 1: the source can be read twice; bits 2 and 3:
+// the hold limit; bit 4: a read fails; bit 5: a write fails), u16 most bytes a read gives (0:
+// all it is asked for), u8 the failing call, the title as a text, then the file (fuzz_input.h).
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +28,113 @@
 #include "console/code_page_437.h"
 #include "fuzz_input.h"
 #include "viewer/display_file.h"
+#include "viewer/display_stream.h"
 
 namespace {
 
 using jxkvsx::fuzzing::check;
+
+// The UTF-8 form of a character (1 to 4 bytes), packed into one number.
+std::uint32_t packed(std::string_view utf8) {
+  std::uint32_t value = 0;
+  for (char c : utf8) value = (value << 8) | static_cast<unsigned char>(c);
+  return value;
+}
+
+// One cell as shown: the character's UTF-8 form and its colours.
+struct Shown {
+  std::uint32_t glyph = 0;
+  int foreground = 7;
+  int background = 0;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+using Screen = std::vector<std::vector<Shown>>;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Where the screen starts: just past the last "@CLS@", with the colours in force there.
+struct Start {
+  bool clears = false;
+  std::size_t offset = 0;
+  int foreground = 7;
+  int background = 0;
+};
+
+// The display codes read once through the file: every "@CLS@" and "@XY@" that is one.
+template <class OnText, class OnLineEnd, class OnClear, class OnColours>
+void readCodes(std::string_view file, OnText onText, OnLineEnd onLineEnd, OnClear onClear,
+               OnColours onColours) {
+  for (std::size_t i = 0; i < file.size();) {
+    const char c = file[i];
+    if (c == '\r' || c == '\n') {
+      i += c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
+      onLineEnd();
+    } else if (file.substr(i, 5) == "@CLS@") {
+      i += 5;
+      onClear(i);
+    } else if (c == '@' && i + 3 < file.size() && hexDigit(file[i + 1]) >= 0 &&
+               hexDigit(file[i + 2]) >= 0 && file[i + 3] == '@') {
+      onColours(hexDigit(file[i + 1]), hexDigit(file[i + 2]));
+      i += 4;
+    } else {
+      onText(c);
+      ++i;
+    }
+  }
+}
+
+Start screenStart(std::string_view file, std::vector<std::size_t>& clears) {
+  Start start;
+  int foreground = 7;
+  int background = 0;
+  readCodes(
+      file, [](char) {}, [] {},
+      [&](std::size_t after) {
+        start = {true, after, foreground, background};
+        clears.push_back(after);
+      },
+      [&](int b, int f) {
+        background = b;
+        foreground = f;
+      });
+  return start;
+}
+
+Screen modelScreen(std::string_view file, const Start& start) {
+  Screen rows;
+  std::size_t row = 0;
+  std::size_t column = 0;
+  int foreground = start.foreground;
+  int background = start.background;
+  readCodes(
+      file.substr(start.offset),
+      [&](char c) {
+        if (column == 80) {
+          ++row;
+          column = 0;
+        }
+        if (rows.size() <= row) rows.resize(row + 1);
+        rows[row].push_back({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]),
+                             foreground, background});
+        ++column;
+      },
+      [&] {
+        if (rows.size() <= row) rows.resize(row + 1);
+        ++row;
+        column = 0;
+      },
+      [](std::size_t) { check(false); },  // none after the last
+      [&](int b, int f) {
+        background = b;
+        foreground = f;
+      });
+  return rows;
+}
 
 // The code points of a UTF-8 text; fails on anything that is not UTF-8.
 std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
@@ -31,7 +146,7 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
     if (lead >= 0xF0 && lead < 0xF5) {
       length = 4;
       point = lead & 0x07;
-    } else if (lead >= 0xE0) {
+    } else if (lead >= 0xE0 && lead < 0xF0) {
       length = 3;
       point = lead & 0x0F;
     } else if (lead >= 0xC2 && lead < 0xE0) {
@@ -56,243 +171,374 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
   return points;
 }
 
-bool isC0OrC1(std::uint32_t point) {
+bool isControl(std::uint32_t point) {
   return point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0);
 }
 
-// The terminal output: every escape is one of the renderer's, every other control is CR LF.
-void checkTerminal(const std::string& output) {
-  for (const std::uint32_t point : decodeUtf8(output)) check(point < 0x80 || !isC0OrC1(point));
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const char c = output[i];
-    if (c == '\r') {
-      check(i + 1 < output.size() && output[i + 1] == '\n');
-      ++i;
-    } else if (c == '\x1b') {
-      check(i + 1 < output.size() && output[i + 1] == '[');
-      std::size_t end = i + 2;
-      while (end < output.size() &&
-             ((output[end] >= '0' && output[end] <= '9') || output[end] == ';')) {
-        ++end;
-      }
-      check(end < output.size());
-      const std::string_view parameters(output.data() + i + 2, end - i - 2);
-      if (output[end] == 'J') {
-        check(parameters == "2");
-      } else if (output[end] == 'H') {
-        check(parameters.empty());
-      } else {
-        // A rendition: a reset, or colours only (no blink, bold or the like).
-        check(output[end] == 'm');
-        std::size_t at = 0;
-        while (at <= parameters.size()) {
-          std::size_t next = parameters.find(';', at);
-          if (next == std::string_view::npos) next = parameters.size();
-          const std::string_view number = parameters.substr(at, next - at);
-          check(!number.empty() && number.size() <= 3);
-          const int value = std::stoi(std::string(number));
-          const bool colour = (value >= 30 && value <= 37) || (value >= 40 && value <= 47) ||
-                              (value >= 90 && value <= 97) || (value >= 100 && value <= 107);
-          if (value == 38 || value == 48) {
-            // 24-bit: 38;2;R;G;B or 48;2;R;G;B.
-            for (int part = 0; part < 4; ++part) {
-              at = next + 1;
-              check(at <= parameters.size());
-              next = parameters.find(';', at);
-              if (next == std::string_view::npos) next = parameters.size();
-              const std::string_view value24 = parameters.substr(at, next - at);
-              check(!value24.empty() && value24.size() <= 3);
-              if (part == 0) check(value24 == "2");
-              if (part > 0) check(std::stoi(std::string(value24)) <= 255);
-            }
-          } else {
-            check(colour || value == 0);
-          }
-          at = next + 1;
-        }
-      }
-      i = end;
-    } else {
-      check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
-    }
+// The length of the UTF-8 character starting at text[i].
+std::size_t glyphLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The PC colour of an ANSI colour number 0 to 7.
+int pcColour(int ansi) {
+  static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPc[ansi];
+}
+
+int paletteIndex(int red, int green, int blue) {
+  for (int colour = 0; colour < 16; ++colour) {
+    const jxkvsx::RgbColour& rgb = jxkvsx::kVgaPalette[colour];
+    if (rgb.red == red && rgb.green == green && rgb.blue == blue) return colour;
   }
+  check(false);
+  return 0;
 }
 
-void checkPlain(const std::string& text) {
-  for (const std::uint32_t point : decodeUtf8(text)) check(point == '\n' || !isC0OrC1(point));
+// Reads terminal output back into a screen, checking that it holds nothing else: the clear and
+// home first when the file clears the screen, then rows, each ended by CR LF, with colour
+// renditions (ANSI or 24-bit) before their text and a reset before the line end.
+Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
+  for (const std::uint32_t point : decodeUtf8(output)) check(point < 0x80 || !isControl(point));
+  std::string_view rest = output;
+  if (clears) {
+    check(rest.substr(0, 7) == "\x1b[2J\x1b[H");
+    rest.remove_prefix(7);
+  }
+  Screen rows;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    check(end != std::string_view::npos);
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    std::vector<Shown>& row = rows.emplace_back();
+    bool coloured = false;
+    bool reset = false;
+    int foreground = 0;
+    int background = 0;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] != '\x1b') {
+        check(coloured && !reset && static_cast<unsigned char>(line[i]) >= 0x20);
+        const std::size_t length = glyphLength(line, i);
+        row.push_back({packed(line.substr(i, length)), foreground, background});
+        i += length;
+        continue;
+      }
+      check(line.substr(i, 2) == "\x1b[");
+      const std::size_t m = line.find('m', i);
+      check(m != std::string_view::npos);
+      std::vector<int> numbers;
+      std::string_view parameters = line.substr(i + 2, m - i - 2);
+      i = m + 1;
+      while (true) {
+        const std::size_t semicolon = parameters.find(';');
+        const std::string_view number = parameters.substr(0, semicolon);
+        check(!number.empty() && number.size() <= 3);
+        int value = 0;
+        for (char digit : number) {
+          check(digit >= '0' && digit <= '9');
+          value = value * 10 + (digit - '0');
+        }
+        numbers.push_back(value);
+        if (semicolon == std::string_view::npos) break;
+        parameters.remove_prefix(semicolon + 1);
+      }
+      if (numbers == std::vector<int>{0}) {
+        // The reset comes last, before the line end, after text.
+        check(coloured && !row.empty());
+        reset = true;
+        continue;
+      }
+      check(!reset);
+      if (trueColour) {
+        check(numbers.size() == 10 && numbers[0] == 38 && numbers[1] == 2 && numbers[5] == 48 &&
+              numbers[6] == 2);
+        foreground = paletteIndex(numbers[2], numbers[3], numbers[4]);
+        background = paletteIndex(numbers[7], numbers[8], numbers[9]);
+      } else {
+        check(numbers.size() == 2);
+        const int f = numbers[0];
+        const int b = numbers[1];
+        check((f >= 30 && f <= 37) || (f >= 90 && f <= 97));
+        check((b >= 40 && b <= 47) || (b >= 100 && b <= 107));
+        foreground = f < 90 ? pcColour(f - 30) : 8 + pcColour(f - 90);
+        background = b < 100 ? pcColour(b - 40) : 8 + pcColour(b - 100);
+      }
+      coloured = true;
+    }
+    check(row.empty() ? !coloured : reset);
+  }
+  return rows;
 }
 
-// The text between the page's tags: escaped, with no control but the rows' newlines.
-void checkHtmlText(std::string_view text, bool newlines) {
-  static constexpr std::string_view kEntities[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&#39;"};
+Screen readPlain(const std::string& text) {
+  for (const std::uint32_t point : decodeUtf8(text)) check(point == '\n' || !isControl(point));
+  Screen rows;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    check(end != std::string_view::npos);
+    std::vector<Shown>& row = rows.emplace_back();
+    for (std::size_t i = 0; i < end;) {
+      const std::size_t length = glyphLength(rest, i);
+      row.push_back({packed(rest.substr(i, length)), 0, 0});
+      i += length;
+    }
+    rest.remove_prefix(end + 1);
+  }
+  return rows;
+}
+
+// The text of a page, entities read back; fails on markup, a control or a bare "&".
+std::string unescapeHtml(std::string_view text, bool newlines) {
   for (const std::uint32_t point : decodeUtf8(text)) {
-    check(!isC0OrC1(point) || (newlines && point == '\n'));
+    check(!isControl(point) || (newlines && point == '\n'));
     check(point != '<' && point != '>' && point != '"' && point != '\'');
   }
-  for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+  static constexpr std::string_view kEntities[][2] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
+  std::string plain;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      plain += text[i++];
+      continue;
+    }
     bool known = false;
-    for (std::string_view entity : kEntities)
-      known = known || text.substr(at, entity.size()) == entity;
+    for (const auto& [entity, character] : kEntities) {
+      if (text.substr(i, entity.size()) == entity) {
+        plain += character;
+        i += entity.size();
+        known = true;
+        break;
+      }
+    }
     check(known);
   }
+  return plain;
 }
 
-void checkHtml(const std::string& html, std::string_view title) {
-  const std::size_t titleStart = html.find("<title>") + 7;
-  const std::size_t titleEnd = html.find("</title>");
-  check(titleStart == 7 + html.find("<title>") && titleEnd != std::string::npos &&
-        titleEnd >= titleStart);
-  checkHtmlText(std::string_view(html).substr(titleStart, titleEnd - titleStart), false);
-  // The title shows the printable ASCII of the name, everything else as "?".
-  std::string shown;
-  for (char c : title) shown += c >= 0x20 && c < 0x7F ? c : '?';
+std::string escapedTitle(std::string_view title) {
   std::string escaped;
-  for (char c : shown) {
-    switch (c) {
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        escaped += c;
+  for (char c : title) {
+    if (c < 0x20 || c >= 0x7F) {
+      escaped += '?';
+    } else if (c == '<') {
+      escaped += "&lt;";
+    } else if (c == '>') {
+      escaped += "&gt;";
+    } else if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '"') {
+      escaped += "&quot;";
+    } else if (c == '\'') {
+      escaped += "&#39;";
+    } else {
+      escaped += c;
     }
   }
-  check(html.substr(titleStart, titleEnd - titleStart) == escaped);
-  // Head and tail are the page's own: the same for every file of the same title.
-  const std::string empty = jxkvsx::renderHtml(jxkvsx::DisplayScreen{}, title);
-  const std::size_t pre = html.find("<pre>") + 5;
-  check(pre == empty.find("<pre>") + 5 && html.compare(0, pre, empty, 0, pre) == 0);
+  return escaped;
+}
+
+// Reads a page back into a screen: the page's own head with the title, then rows joined by
+// newlines in one <pre>, each a run of spans and, when it holds cells, blanks up to 80 columns.
+Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows) {
+  const std::string head = jxkvsx::renderHtml(jxkvsx::DisplayScreen{}, title);
+  const std::size_t pre = head.find("<pre>") + 5;
+  check(html.compare(0, pre, head, 0, pre) == 0);
+  check(html.find("<title>" + escapedTitle(title) + "</title>") != std::string::npos);
   constexpr std::string_view kTail = "</pre>\n</body>\n</html>\n";
   check(html.size() >= pre + kTail.size() &&
         html.compare(html.size() - kTail.size(), kTail.size(), kTail) == 0);
   std::string_view body(html.data() + pre, html.size() - pre - kTail.size());
+  Screen rows;
+  if (body.empty() && modelRows == 0) return rows;
+  rows.emplace_back();
   while (!body.empty()) {
-    const std::size_t tag = body.find('<');
-    checkHtmlText(body.substr(0, tag), true);
-    if (tag == std::string_view::npos) break;
-    body.remove_prefix(tag);
-    if (body.substr(0, 7) == "</span>") {
-      body.remove_prefix(7);
+    if (body.front() == '\n') {
+      rows.emplace_back();
+      body.remove_prefix(1);
+      continue;
+    }
+    if (body.front() == ' ') {
+      // The blanks after a row's cells, up to 80 columns.
+      std::size_t blanks = 0;
+      while (blanks < body.size() && body[blanks] == ' ') ++blanks;
+      check(!rows.back().empty() && rows.back().size() + blanks == 80);
+      check(blanks == body.size() || body[blanks] == '\n');
+      body.remove_prefix(blanks);
       continue;
     }
     check(body.substr(0, 14) == "<span class=\"f");
     std::size_t at = 14;
     auto number = [&] {
       const std::size_t start = at;
-      while (at < body.size() && body[at] >= '0' && body[at] <= '9') ++at;
-      check(at > start && at - start <= 2 &&
-            std::stoi(std::string(body.substr(start, at - start))) < 16);
+      int value = 0;
+      while (at < body.size() && body[at] >= '0' && body[at] <= '9')
+        value = value * 10 + body[at++] - '0';
+      check(at > start && at - start <= 2 && value < 16);
+      return value;
     };
-    number();
+    const int foreground = number();
     check(body.substr(at, 2) == " b");
     at += 2;
-    number();
+    const int background = number();
     check(body.substr(at, 2) == "\">");
     body.remove_prefix(at + 2);
-  }
-}
-
-// What a caller's screen shows of the file: rows of (character, foreground, background).
-struct ModelCell {
-  std::uint8_t character;
-  std::uint8_t foreground;
-  std::uint8_t background;
-};
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::vector<std::vector<ModelCell>> modelScreen(std::string_view file, bool& clears) {
-  std::vector<std::vector<ModelCell>> rows;
-  std::size_t row = 0;
-  std::size_t column = 0;
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
-  clears = false;
-  for (std::size_t i = 0; i < file.size();) {
-    const char c = file[i];
-    if (c == '\r' || c == '\n') {
-      if (rows.size() <= row) rows.resize(row + 1);
-      ++row;
-      column = 0;
-      i += c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
-      continue;
+    const std::size_t close = body.find("</span>");
+    check(close != std::string_view::npos && close > 0);
+    const std::string text = unescapeHtml(body.substr(0, close), false);
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = glyphLength(text, i);
+      rows.back().push_back(
+          {packed(std::string_view(text).substr(i, length)), foreground, background});
+      i += length;
     }
-    if (file.substr(i, 5) == "@CLS@") {
-      clears = true;
-      rows.clear();
-      row = column = 0;
-      i += 5;
-      continue;
-    }
-    if (c == '@' && i + 3 < file.size() && hexDigit(file[i + 1]) >= 0 &&
-        hexDigit(file[i + 2]) >= 0 && file[i + 3] == '@') {
-      background = static_cast<std::uint8_t>(hexDigit(file[i + 1]));
-      foreground = static_cast<std::uint8_t>(hexDigit(file[i + 2]));
-      i += 4;
-      continue;
-    }
-    if (column == 80) {
-      ++row;
-      column = 0;
-    }
-    if (rows.size() <= row) rows.resize(row + 1);
-    rows[row].push_back({static_cast<std::uint8_t>(c), foreground, background});
-    ++column;
-    ++i;
+    body.remove_prefix(close + 7);
   }
   return rows;
+}
+
+// A file in memory that comes in pieces, may be read again, and may fail a read.
+class Source final : public jxkvsx::DisplaySource {
+ public:
+  Source(std::string_view bytes, std::size_t piece, bool restartable, int failingRead)
+      : bytes_(bytes), piece_(piece), restartable_(restartable), failingRead_(failingRead) {}
+  std::int64_t read(char* buffer, std::size_t size) override {
+    if (++reads_ == failingRead_) {
+      failed = true;
+      return -EIO;
+    }
+    std::size_t take = std::min(size, bytes_.size() - offset_);
+    if (piece_ != 0) take = std::min(take, piece_);
+    bytes_.copy(buffer, take, offset_);
+    offset_ += take;
+    return static_cast<std::int64_t>(take);
+  }
+  bool restartAt(std::uint64_t offset) override {
+    if (!restartable_) return false;
+    check(offset <= bytes_.size());
+    offset_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+  bool failed = false;
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+  bool restartable_;
+  int failingRead_;
+  int reads_ = 0;
+  std::size_t offset_ = 0;
+};
+
+class Writer final : public jxkvsx::ByteWriter {
+ public:
+  explicit Writer(int failingWrite) : failingWrite_(failingWrite) {}
+  bool write(std::string_view bytes) override {
+    check(!failed);  // nothing more after a failed write
+    if (++writes_ == failingWrite_) {
+      failed = true;
+      return false;
+    }
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+  bool failed = false;
+
+ private:
+  int failingWrite_;
+  int writes_ = 0;
+};
+
+// The screen without its colours, for the plain text.
+Screen withoutColours(Screen screen) {
+  for (auto& row : screen) {
+    for (Shown& cell : row) cell.foreground = cell.background = 0;
+  }
+  return screen;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   jxkvsx::fuzzing::InputReader input(data, size);
-  const bool trueColour = (input.u8() & 1) != 0;
+  const std::uint8_t flags = input.u8();
+  const bool trueColour = (flags & 1) != 0;
+  const bool restartable = (flags & 2) != 0;
+  static constexpr std::size_t kHoldLimits[4] = {jxkvsx::kHoldLimit, 64, 4096, 70000};
+  const std::size_t holdLimit = kHoldLimits[(flags >> 2) & 3];
+  const std::size_t chosenPiece = input.u16();
+  const int failingCall = input.u8() + 1;
+  const int failingRead = (flags & 0x10) != 0 ? failingCall : 0;
+  const int failingWrite = (flags & 0x20) != 0 ? failingCall : 0;
   const std::string title(input.text(40));
-  const std::string file = jxkvsx::fuzzing::takeFile(input);
-  if (file.size() > 100000) return 0;
+  std::string file = jxkvsx::fuzzing::takeFile(input);
+  // Past the viewer's 64 KiB reads and the largest hold limit tried; longer only slows.
+  if (file.size() > 100000) file.resize(100000);
+  const std::size_t piece = jxkvsx::fuzzing::readPieceFor(chosenPiece, file.size());
 
-  const jxkvsx::DisplayScreen screen = jxkvsx::layOutDisplayFile(file);
-  bool clears = false;
-  const auto model = modelScreen(file, clears);
-  check(screen.clearsScreen == clears && screen.rows.size() == model.size());
-  for (std::size_t r = 0; r < model.size(); ++r) {
-    check(screen.rows[r].size() == model[r].size());
-    for (std::size_t k = 0; k < model[r].size(); ++k) {
-      const jxkvsx::Cell& cell = screen.rows[r][k];
-      check(cell.character == model[r][k].character &&
-            cell.colours.foreground == model[r][k].foreground &&
-            cell.colours.background == model[r][k].background);
+  std::vector<std::size_t> clears;
+  const Start start = screenStart(file, clears);
+  const Screen model = modelScreen(file, start);
+  // The stretches a source read once must hold: from the start or a "@CLS@" to the next.
+  std::size_t longestBefore = 0;
+  std::size_t from = 0;
+  for (const std::size_t after : clears) {
+    longestBefore = std::max(longestBefore, after - from);
+    from = after;
+  }
+  const std::size_t tail = file.size() - from;
+
+  const jxkvsx::DisplayScreen whole = jxkvsx::layOutDisplayFile(file);
+  for (int renderer = 0; renderer < 3; ++renderer) {
+    Source source(file, piece, restartable, failingRead);
+    Writer out(failingWrite);
+    const jxkvsx::ColourMode mode =
+        trueColour ? jxkvsx::ColourMode::trueColour : jxkvsx::ColourMode::ansi16;
+    std::unique_ptr<jxkvsx::RowRenderer> shown;
+    if (renderer == 0) {
+      shown = std::make_unique<jxkvsx::PlainTextRenderer>(out);
+    } else if (renderer == 1) {
+      // An xterm-like terminal showing UTF-8, with the built-in codes.
+      jxkvsx::TerminalCodes codes;
+      codes.colours = mode;
+      codes.characters = jxkvsx::CharacterSet::utf8;
+      shown = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
+    } else {
+      shown = std::make_unique<jxkvsx::HtmlRenderer>(out, title);
+    }
+    const jxkvsx::ShowResult result = jxkvsx::showDisplayFile(source, *shown, holdLimit);
+    using Outcome = jxkvsx::ShowResult::Outcome;
+    if (source.failed) {
+      check(result.outcome == Outcome::readFailed && result.error == EIO);
+      continue;
+    }
+    check(result.outcome != Outcome::readFailed);
+    if (!restartable && (tail > holdLimit || result.outcome == Outcome::tooMuchToHold)) {
+      // Held from each "@CLS@" as it comes: a stretch beyond the limit, give or take the piece
+      // being scanned when its end came, is too much.
+      check(result.outcome == Outcome::tooMuchToHold && out.text.empty());
+      check(tail > holdLimit || longestBefore > holdLimit);
+      continue;
+    }
+    check(restartable || longestBefore <= holdLimit + 2 * 65536);
+    if (out.failed) {
+      check(result.outcome == Outcome::writeFailed);
+      continue;
+    }
+    check(result.outcome == Outcome::shown);
+    if (renderer == 0) {
+      check(readPlain(out.text) == withoutColours(model));
+      check(out.text == jxkvsx::renderPlainText(whole));
+    } else if (renderer == 1) {
+      check(readTerminal(out.text, start.clears, trueColour) == model);
+      check(out.text == jxkvsx::renderTerminal(whole, mode));
+    } else {
+      check(readHtml(out.text, title, model.size()) == model);
+      check(out.text == jxkvsx::renderHtml(whole, title));
     }
   }
-
-  const std::string plain = jxkvsx::renderPlainText(screen);
-  checkPlain(plain);
-  // The plain text is the model's rows, character by character.
-  std::string expected;
-  for (const auto& row : model) {
-    for (const ModelCell& cell : row) expected += jxkvsx::kCodePage437Utf8[cell.character];
-    expected += '\n';
-  }
-  check(plain == expected);
-  checkTerminal(jxkvsx::renderTerminal(
-      screen, trueColour ? jxkvsx::ColourMode::trueColour : jxkvsx::ColourMode::ansi16));
-  checkHtml(jxkvsx::renderHtml(screen, title), title);
   return 0;
 }
