@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/configuration.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
 #include "testing/fakes.h"
 
 namespace {

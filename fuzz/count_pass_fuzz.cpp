@@ -2,7 +2,9 @@
 // count kernel, the text file's bulk skip with the host's reads cut into pieces, and the count
 // pass's capped total give what the rules give, errors included.
 //
-// The first two bytes choose the size of the pieces; the rest is the log.
+// Input: u16 the size of the pieces, less 1 (no smaller than a 2,048th of the log), then the
+// log (fuzz_input.h: a repeat count reaches lines of 32,767 bytes and logs past one read buffer
+// cheaply).
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "base/run_error.h"
 #include "config/line_skippers.h"
 #include "config/text_file.h"
+#include "fuzz_input.h"
 #include "testing/fakes.h"
 #include "testing/line_model.h"
 
@@ -48,9 +51,10 @@ jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_vi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  const std::size_t piece = 1 + (data[0] | std::size_t{data[1]} << 8);
-  const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  jxkvsx::fuzzing::InputReader input(data, size);
+  const std::size_t chosen = std::size_t{1} + input.u16();
+  const std::string bytes = jxkvsx::fuzzing::takeFile(input);
+  const std::size_t piece = jxkvsx::fuzzing::readPieceFor(chosen, bytes.size());
 
   // The lines that reading until the end test gives, by the rules.
   const jxkvsx::testing::ModelReading reading = jxkvsx::testing::modelReadAll(bytes);

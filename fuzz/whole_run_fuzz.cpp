@@ -1,33 +1,152 @@
 // A whole run over an arbitrary configuration and log, on the in-memory file system and display
-// only. Every run must end in exactly one of the allowed outcomes:
-//   - the not-enough-data screen, no file written, its lines left on the operator's screen
-//     (the fake keyboard's input has ended, so no key can dismiss them);
-//   - a complete report, the same as the report writer gives for the run's counts;
-//   - a report cut right after a "(" by a zero total (error 6 or 11 as the row's count says),
-//     a prefix of what the same counts give when no total is zero;
-//   - the trap before any report was opened, with every file as it was;
-// and the trap's message must match its error number.
+// only, its reads cut into pieces and one host call made to fail if the input says so.
+//
+// The counts are computed here again from the log, by the line model and the window rule, with
+// the event phrases and the report's labels written out again; the run must agree:
+//   - the line total, the lines scanned and every count are the model's;
+//   - a finished report is what the report writer gives for the model's counts, and each row's
+//     label is followed by the model's count for it;
+//   - a report cut short (a zero total, a failed write) is a prefix of that;
+//   - a log of fewer than three lines ends in 62, a line at the limit in 5;
+//   - a host call made to fail ends in the number of the error table copied in host_errors.h,
+//     and when that call was on an input nothing was written anywhere;
+//   - every trap's message matches its number; no file but the report ever changes;
+//   - the not-enough-data screen writes nothing and leaves its lines on the operator's screen
+//     (the fake keyboard's input has ended, so no key can dismiss them).
+//
+// Input: u16 host read piece (0: whole reads), u8 fault place (kFaults), u8 host error, u8 the
+// failing call's index among calls of that kind, u16 length of the configuration, the
+// configuration, then the log (fuzz_input.h).
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include <vector>
 
 #include "base/run_error.h"
 #include "driver/analyzer.h"
+#include "fuzz_input.h"
+#include "host_errors.h"
 #include "report/number_text.h"
+#include "report/report_figures.h"
 #include "report/report_writer.h"
 #include "testing/fakes.h"
+#include "testing/line_model.h"
 
 namespace {
 
+using jxkvsx::fuzzing::check;
+using jxkvsx::fuzzing::Step;
 using jxkvsx::testing::MemoryFileSystem;
+using Operation = MemoryFileSystem::Operation;
 
-void check(bool condition) {
-  if (!condition) std::abort();
+constexpr std::size_t kConfigurationLimit = 1024;
+
+// The event phrases in the table's order, each with the length a window must match and the
+// label of its report row.
+struct Phrase {
+  std::string_view text;
+  std::size_t length;
+  std::string_view label;
+};
+constexpr std::array<Phrase, 19> kPhrases = {{
+    {"DOWNLOADED", 10, "  Total Downloads          "},
+    {"NEWSLETTER", 10, "  Newsletter read          "},
+    {"LISTED FIL", 10, "  Listed Files in area     "},
+    {"READ NEW P", 10, "  Read new Personal mail   "},
+    {"COMPRESSED", 10, "  Compressed File viewed   "},
+    {"TOMCAT MAI", 10, "  TOMCAT mail sent/rec     "},
+    {"LISTED NEW", 10, "  Listed New Files         "},
+    {"BULLETIN #", 10, "  Bulletin(s) read         "},
+    {"BPS ON", 6, "  Remote logons            "},
+    {"ON LOCALLY", 10, "  Local Logons             "},
+    {"MENU HOOK ", 10, "  Menu Hooks used          "},
+    {"SEARCH MES", 10, "  Searched messages        "},
+    {"READ MESSA", 10, "  Read Messages            "},
+    {"LINE MESSA", 10, "  Message left             "},
+    {"DOOR #", 6, "  Doors entered            "},
+    {"PAGED SYSO", 10, "  Sysop paged              "},
+    {"FAST LOGIN", 10, "  Fast Login used          "},
+    {"SIGNED OFF", 10, "  Normal logoffs           "},
+    {"BBS ERROR ", 10, "  BBS ERRORs               "},
+}};
+
+// The places a fault can be put: which file, which call, and whether the host refuses the call
+// or memory runs out just before it (error 14).
+struct Fault {
+  const char* path;
+  Operation operation;
+  const char* logged;  // how the in-memory file system logs that call
+  Step step;
+  bool memory = false;
+};
+constexpr Fault kFaults[] = {
+    {"/bbs/jxkvsx.cfg", Operation::openRead, "openRead ", Step::openInput},
+    {"/bbs/jxkvsx.cfg", Operation::read, "read ", Step::read},
+    {"/bbs/activity.log", Operation::openRead, "openRead ", Step::openInput},
+    {"/bbs/activity.log", Operation::read, "read ", Step::read},
+    {"/bbs/BULLETIN.BBS", Operation::openWrite, "openWrite ", Step::openOutput},
+    {"/bbs/BULLETIN.BBS", Operation::truncate, "truncate ", Step::openOutput},
+    {"/bbs/BULLETIN.BBS", Operation::write, "write ", Step::write},
+    {"/bbs/BULLETIN.BBS", Operation::close, "close ", Step::close},
+    {"/bbs/OLD.BBS", Operation::openWrite, "openWrite ", Step::openOutput},
+    {"/bbs/OLD.BBS", Operation::truncate, "truncate ", Step::openOutput},
+    {"/bbs/OLD.BBS", Operation::write, "write ", Step::write},
+    {"/bbs/jxkvsx.cfg", Operation::read, "read ", Step::read, true},
+    {"/bbs/activity.log", Operation::read, "read ", Step::read, true},
+    {"/bbs/BULLETIN.BBS", Operation::write, "write ", Step::write, true},
+};
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+void addOne(std::int16_t& count) {
+  if (count < 32767) ++count;
+}
+
+// Whether the window starts with `text`, byte by byte.
+bool startsWith(const char* window, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (window[i] != text[i]) return false;
+  }
+  return true;
+}
+
+// The counts of the window rule over the scanned lines: every window against every phrase and
+// every defined search. Only the phrases that begin with a window's first byte can match it,
+// so only those are compared, which keeps the model fast enough for the fuzzer.
+jxkvsx::EventCounters countsOf(const std::vector<std::string>& lines, std::size_t scanned,
+                               const jxkvsx::AnalyzerConfig& config) {
+  static const auto byFirstByte = [] {
+    std::array<std::vector<std::size_t>, 256> table;
+    for (std::size_t e = 0; e < kPhrases.size(); ++e) {
+      table[static_cast<unsigned char>(kPhrases[e].text[0])].push_back(e);
+    }
+    return table;
+  }();
+  jxkvsx::EventCounters counters;
+  char window[10];
+  for (std::size_t n = 0; n < scanned; ++n) {
+    std::string_view line = lines[n];
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    // Windows start at 1 to L - 10: the line's last byte is never in one.
+    for (std::size_t i = 0; i + 10 < line.size(); ++i) {
+      for (std::size_t k = 0; k < 10; ++k) window[k] = upper(line[i + k]);
+      for (const std::size_t e : byFirstByte[static_cast<unsigned char>(window[0])]) {
+        if (startsWith(window, kPhrases[e].text)) addOne(counters.eventCount[e]);
+      }
+      for (int k = 0; k < config.searchesDefined; ++k) {
+        const std::string& text = config.searches[static_cast<std::size_t>(k)].searchText;
+        if (startsWith(window, text)) addOne(counters.searchCount[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+  return counters;
 }
 
 std::string trapMessage(int number) {
@@ -37,102 +156,261 @@ std::string trapMessage(int number) {
          std::string(jxkvsx::kGeneralMessageEnd) + "\n";
 }
 
-// The report the writer gives for these counts and totals, on a file of its own.
-std::string rendered(const jxkvsx::testing::WholeRun& summary, const jxkvsx::ReportTotals& totals) {
+// The report the writer gives for these counts with no total zero, on a file of its own.
+std::string rendered(const jxkvsx::AnalyzerConfig& config, const jxkvsx::EventCounters& counters) {
+  jxkvsx::ReportTotals totals = jxkvsx::computeTotals(counters);
+  for (std::int32_t* total :
+       {&totals.logonTotal, &totals.fileActivityTotal, &totals.messageActivityTotal}) {
+    if (*total == 0) *total = 1;
+  }
   MemoryFileSystem files;
   jxkvsx::TextFile file(files);
   file.openForOutput("R");
   jxkvsx::testing::FakeClock clock;
-  const jxkvsx::AnalyzerConfig& config = summary.state.config;
-  jxkvsx::writeReportLines(file, config, summary.state.counters, totals, clock);
+  jxkvsx::writeReportLines(file, config, counters, totals, clock);
   file.close();
   return files.contents("/R");
 }
 
-// The report without its date line (the sixth), which depends on the clock.
-std::pair<std::string, std::string> aroundDateLine(const std::string& report) {
+// `report` with the bytes of its date line (the sixth, always 87 bytes and its line end) taken
+// from `model`, so that the two compare whatever the clock said.
+std::string withDateLineOf(std::string report, const std::string& model) {
   std::size_t start = 0;
-  for (int line = 0; line < 5; ++line) start = report.find("\r\n", start) + 2;
-  const std::size_t end = report.find("\r\n", start) + 2;
-  check(start >= 2 && end >= 2 && end <= report.size());
-  return {report.substr(0, start), report.substr(end)};
+  for (int line = 0; line < 5; ++line) start = model.find("\r\n", start) + 2;
+  for (std::size_t i = start; i < start + 87 && i < report.size(); ++i) report[i] = model[i];
+  return report;
+}
+
+// The number after `label` in `report`: a blank or "-", then digits.
+int countAfter(const std::string& report, std::string_view label, std::size_t from = 0) {
+  std::size_t at = report.find(label, from);
+  check(at != std::string::npos);
+  at += label.size();
+  check(at < report.size() && (report[at] == ' ' || report[at] == '-'));
+  const bool negative = report[at++] == '-';
+  int value = 0;
+  for (; at < report.size() && report[at] >= '0' && report[at] <= '9'; ++at) {
+    value = value * 10 + (report[at] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// How many calls the in-memory file system logged as `logged` + `path`.
+int callsLogged(const MemoryFileSystem& files, const std::string& logged) {
+  int calls = 0;
+  for (const std::string& entry : files.log) {
+    calls += entry == logged || entry.rfind(logged + " ", 0) == 0;
+  }
+  return calls;
+}
+
+std::vector<std::string> namesIn(MemoryFileSystem& files, const std::string& directory) {
+  std::vector<std::string> names;
+  files.listDirectory(directory, names);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+  jxkvsx::fuzzing::InputReader input(data, size);
   jxkvsx::testing::FakePlatform fake;
   MemoryFileSystem& files = fake.files;
-  files.addFile("/bbs/jxkvsx.cfg", input.ConsumeRandomLengthString(400));
+  const std::size_t piece = input.u16();
+  const std::uint8_t faultPlace = input.u8();
+  const jxkvsx::HostError chosenError = jxkvsx::fuzzing::hostErrorAt(input.u8());
+  const int faultAfter = input.u8();
+  const std::string configuration(
+      input.bytes(std::min<std::size_t>(input.u16(), kConfigurationLimit)));
+  const std::string log = jxkvsx::fuzzing::takeFile(input);
+  if (const std::size_t cut = jxkvsx::fuzzing::readPieceFor(piece, log.size()); cut != 0) {
+    files.readPiece = [cut](int) { return cut; };
+  }
+
+  files.addFile("/bbs/jxkvsx.cfg", configuration);
   files.addFile("/bbs/OLD.BBS", "an earlier report");
   files.addFile("/bbs/RO.BBS", "read-only", 0444);
   files.addDirectory("/bbs/SUB");
   files.addNode("/bbs/FIFO", jxkvsx::FileKind::fifo);
-  files.addFile("/bbs/activity.log", input.ConsumeRemainingBytesAsString());
+  files.addFile("/bbs/activity.log", log);
+  const Fault* fault = nullptr;
+  bool memoryRanOut = false;
+  jxkvsx::HostError hostError = chosenError;
+  if (faultPlace != 0) {
+    fault = &kFaults[(faultPlace - 1) % std::size(kFaults)];
+    // None is a short write, which only a write can be: elsewhere it stands for an I/O error.
+    if (chosenError == jxkvsx::HostError::none && fault->operation != Operation::write) {
+      hostError = jxkvsx::HostError::ioError;
+    }
+    if (fault->memory) {
+      files.beforeCall(fault->path, fault->operation, faultAfter, [&memoryRanOut] {
+        memoryRanOut = true;
+        throw std::bad_alloc();
+      });
+    } else {
+      files.failOn(fault->path, fault->operation, hostError, faultAfter);
+    }
+  }
   const std::map<std::string, std::string> before = {
-      {"/bbs/jxkvsx.cfg", files.contents("/bbs/jxkvsx.cfg")},
+      {"/bbs/jxkvsx.cfg", configuration},
       {"/bbs/OLD.BBS", files.contents("/bbs/OLD.BBS")},
       {"/bbs/RO.BBS", files.contents("/bbs/RO.BBS")},
-      {"/bbs/activity.log", files.contents("/bbs/activity.log")},
+      {"/bbs/activity.log", log},
   };
+  const std::vector<std::string> namesBefore = namesIn(files, "/bbs");
 
   jxkvsx::testing::MemoryDisplay display;
   const jxkvsx::testing::WholeRun summary = fake.run(display);
 
   check(summary.exitStatus == 0);
-  check(summary.lateError == 0 && fake.errors.text.empty());
+  check(fake.errors.text.empty() || summary.lateError != 0);
   std::string reportPath;
   int opensForOutput = 0;
+  std::vector<std::string> opensForInput;
   for (const std::string& entry : files.log) {
     if (entry.rfind("openWrite ", 0) == 0) {
       reportPath = entry.substr(10);
       ++opensForOutput;
+    } else if (entry.rfind("openRead ", 0) == 0) {
+      opensForInput.push_back(entry.substr(9));
     }
   }
   check(opensForOutput <= 1);
-  // Whatever happened, no file but the report changed.
+  // Whatever happened, no file but the report changed, and no other file came.
   for (const auto& [path, bytes] : before) {
     if (path != reportPath) check(files.contents(path) == bytes);
   }
+  // The report is the only file that may come.
+  std::vector<std::string> namesAfter = namesIn(files, "/bbs");
+  std::vector<std::string> expectedNames = namesBefore;
+  if (reportPath.rfind("/bbs/", 0) == 0 && reportPath.find('/', 5) == std::string::npos) {
+    std::erase(namesAfter, reportPath.substr(5));
+    std::erase(expectedNames, reportPath.substr(5));
+  }
+  check(namesAfter == expectedNames);
 
   const jxkvsx::TrapState& trap = summary.state.trap;
+  check(!trap.entered || display.startText == trapMessage(trap.errorNumber));
+  check(!trap.entered || !summary.reportWritten);
+  check(trap.entered || summary.lateError == 0);
+
+  // The fault, if its call came: the run ends with the table's number, and nothing was written
+  // when it struck an input.
+  const bool faulted =
+      fault != nullptr &&
+      (fault->memory ? memoryRanOut
+                     : callsLogged(files, std::string(fault->logged) + fault->path) > faultAfter);
+  const std::int16_t faultNumber = fault == nullptr ? 0
+                                   : fault->memory
+                                       ? jxkvsx::err::outOfStringSpace
+                                       : jxkvsx::fuzzing::expectedNumber(fault->step, hostError);
+  if (faulted) {
+    const std::int16_t expected = faultNumber;
+    const bool late = (fault->step == Step::write || fault->step == Step::close) &&
+                      (trap.errorNumber == jxkvsx::err::divisionByZero ||
+                       trap.errorNumber == jxkvsx::err::overflow) &&
+                      summary.lateError == expected;
+    check(trap.entered && (trap.errorNumber == expected || late));
+    if (fault->step == Step::openInput || fault->step == Step::read) {
+      check(opensForOutput == 0);
+    }
+  } else {
+    check(summary.lateError == 0);
+  }
+
   if (summary.notEnoughData) {
+    // Its lines stay on the operator's screen: the fake keyboard's input has ended, so no key
+    // can dismiss them.
     std::string lines;
     for (std::string_view line : jxkvsx::kNotEnoughDataLines) lines += std::string(line) + "\n";
     check(!trap.entered && opensForOutput == 0 && display.startText == lines);
     return 0;
   }
-  if (!trap.entered) {
-    check(summary.reportWritten && opensForOutput == 1 && display.startText.empty());
-    const std::string report = files.contents(reportPath);
-    const std::string expected = rendered(summary, jxkvsx::computeTotals(summary.state.counters));
-    check(aroundDateLine(report) == aroundDateLine(expected));
+  // Only a configuration read whole names a log; the second file opened for reading is that log,
+  // and only a regular file is read.
+  if (opensForInput.size() < 2 || callsLogged(files, "read " + opensForInput[1]) == 0) {
+    check(trap.entered && opensForOutput == 0);
     return 0;
   }
-  check(display.startText == trapMessage(trap.errorNumber));
-  check(!summary.reportWritten);
-  if (opensForOutput == 0) return 0;
+  const std::string& logPath = opensForInput[1];
+  const jxkvsx::testing::ModelReading model = jxkvsx::testing::modelReadAll(
+      before.count(logPath) != 0 ? before.at(logPath) : files.contents(logPath));
+  if (!faulted) {
+    if (model.error != 0) {
+      check(trap.entered && trap.errorNumber == model.error && opensForOutput == 0);
+      return 0;
+    }
+    if (model.lines.size() < 3) {
+      check(trap.entered && trap.errorNumber == jxkvsx::err::inputPastEnd && opensForOutput == 0);
+      return 0;
+    }
+  }
+  if (opensForOutput == 0) {
+    check(trap.entered);
+    return 0;
+  }
 
-  // The report was opened: only a zero total can have stopped it, right after a "(".
-  const jxkvsx::EventCounters& counters = summary.state.counters;
-  jxkvsx::ReportTotals totals = jxkvsx::computeTotals(counters);
+  // The report was opened: both passes ran whole.
+  const std::size_t lines = model.lines.size();
+  check(model.error == 0 && lines >= 3);
+  check(summary.state.lineTotal ==
+        static_cast<std::int16_t>(std::min<std::size_t>(lines - 2, 300)));
+  const std::size_t scanned = std::min<std::size_t>(lines - 1, 301);
+  check(summary.state.linesScanned == static_cast<std::int16_t>(scanned));
+  const jxkvsx::AnalyzerConfig& config = summary.state.config;
+  const jxkvsx::EventCounters counts = countsOf(model.lines, scanned, config);
+  check(summary.state.counters.eventCount == counts.eventCount);
+  check(summary.state.counters.searchCount == counts.searchCount);
+
+  const std::string expected = rendered(config, counts);
+  const std::string& old = before.count(reportPath) != 0 ? before.at(reportPath) : "";
+  if (faulted && fault->step == Step::openOutput) {
+    // Opening failed: an old report stays as it was; a new one may stay, empty.
+    check(files.contents(reportPath) == old);
+    return 0;
+  }
+  const std::string report = withDateLineOf(files.contents(reportPath), expected);
+  check(report.size() <= expected.size() && expected.compare(0, report.size(), report) == 0);
+  if (!trap.entered) {
+    check(summary.reportWritten && report == expected);
+    for (std::size_t e = 0; e < kPhrases.size(); ++e) {
+      check(countAfter(report, kPhrases[e].label) == counts.eventCount[e]);
+    }
+    // The search rows follow the event rows, in order, each labelled as configured.
+    std::size_t from = report.find(kPhrases[11].label);
+    for (std::size_t k = 0; k < 3 && k < static_cast<std::size_t>(config.searchesDefined); ++k) {
+      const std::string& label = config.searches[k].label;
+      if (label.empty()) break;
+      const std::string start = std::string(k == 0 ? "\r\n@09@  " : "\r\n  ") + label +
+                                std::string(25 - label.size(), ' ');
+      check(countAfter(report, start, from) == counts.searchCount[k]);
+      from = report.find(start, from) + start.size();
+    }
+    return 0;
+  }
+  if (faulted && summary.lateError != 0) return 0;  // a write after a zero total's cut failed
+  if (faulted) {
+    if (fault->operation == Operation::close) check(report == expected);
+    if (fault->operation == Operation::write) {
+      // The buffers written before the failing one are all there; a short write keeps half.
+      const std::size_t whole = static_cast<std::size_t>(faultAfter) * 512;
+      const std::size_t half = hostError == jxkvsx::HostError::none && !fault->memory
+                                   ? std::min<std::size_t>(512, expected.size() - whole) / 2
+                                   : 0;
+      check(report.size() == whole + half);
+    }
+    return 0;
+  }
+  // Cut right after a "(" by a zero total.
+  const jxkvsx::ReportTotals totals = jxkvsx::computeTotals(counts);
   int expectedError = jxkvsx::err::overflow;
   if (totals.logonTotal == 0) {
-    if (counters[jxkvsx::EventId::normalLogoff] != 0) expectedError = jxkvsx::err::divisionByZero;
+    if (counts[jxkvsx::EventId::normalLogoff] != 0) expectedError = jxkvsx::err::divisionByZero;
   } else {
     check(totals.fileActivityTotal == 0 || totals.messageActivityTotal == 0);
   }
-  check(trap.errorNumber == expectedError);
-  const std::string report = files.contents(reportPath);
-  check(!report.empty() && report.back() == '(');
-  for (std::int32_t* total :
-       {&totals.logonTotal, &totals.fileActivityTotal, &totals.messageActivityTotal}) {
-    if (*total == 0) *total = 1;
-  }
-  const auto [head, rest] = aroundDateLine(report);
-  const auto [fullHead, fullRest] = aroundDateLine(rendered(summary, totals));
-  check(head == fullHead);
-  check(fullRest.compare(0, rest.size(), rest) == 0 && fullRest.size() > rest.size());
+  check(trap.errorNumber == expectedError && !report.empty() && report.back() == '(' &&
+        report.size() < expected.size());
   return 0;
 }

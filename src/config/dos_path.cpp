@@ -171,7 +171,8 @@ struct HostErrorRow {
 };
 
 // The one table of host errors. Rows not listed take the defaults below. A link loop is no
-// missing directory: it is a refusal like any other, as is a lack of descriptors.
+// missing directory: it is a refusal like any other, as is a lack of descriptors. A full disk
+// or directory matters only to a file being created: an open for input refuses with 53.
 constexpr HostErrorRow kHostErrors[] = {
     {HostError::notFound, {53, 76, 75, 75, 75}},
     {HostError::notDirectory, {76, 76, 75, 75, 75}},
@@ -182,8 +183,8 @@ constexpr HostErrorRow kHostErrors[] = {
     {HostError::readOnlyDisk, {70, 70, 70, 70, 70}},
     {HostError::inUse, {70, 70, 70, 70, 70}},
     {HostError::tooManyOpenFiles, {53, 67, 75, 75, 75}},
-    {HostError::diskFull, {67, 67, 75, 61, 61}},
-    {HostError::quotaExceeded, {67, 67, 75, 61, 61}},
+    {HostError::diskFull, {53, 67, 75, 61, 61}},
+    {HostError::quotaExceeded, {53, 67, 75, 61, 61}},
     {HostError::fileTooLarge, {53, 67, 75, 61, 61}},
     {HostError::ioError, {57, 57, 57, 57, 57}},
     {HostError::noSuchDevice, {68, 68, 68, 68, 68}},

@@ -388,6 +388,9 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
       {MemoryFileSystem::Operation::read, HostError::inUse, err::permissionDenied},
       {MemoryFileSystem::Operation::openWrite, HostError::readOnlyDisk, err::permissionDenied},
       {MemoryFileSystem::Operation::openWrite, HostError::inUse, err::permissionDenied},
+      // A full disk refuses only what is created: for input it is any other refusal.
+      {MemoryFileSystem::Operation::openRead, HostError::diskFull, err::fileNotFound},
+      {MemoryFileSystem::Operation::openRead, HostError::quotaExceeded, err::fileNotFound},
       {MemoryFileSystem::Operation::openWrite, HostError::diskFull, err::tooManyFiles},
       {MemoryFileSystem::Operation::openWrite, HostError::quotaExceeded, err::tooManyFiles},
       {MemoryFileSystem::Operation::openWrite, HostError::other, err::tooManyFiles},
@@ -477,6 +480,38 @@ TEST(TextFile, ReportNeverReplacesAProtectedFile) {
   }
   EXPECT_EQ(files.contents("/BBS/LOG.TXT"), "the log\r\n");
   EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "openWrite /BBS/LOG.TXT"), 0);
+}
+
+// A host may return fewer bytes than asked: every line end, NUL and Ctrl-Z that a short read
+// leaves at the buffer's edge reads as it does inside the buffer.
+TEST(TextFile, ShortHostReadsGiveTheSameLines) {
+  const std::string bytes = std::string(
+      "A\r\nB\rC\n\rD\r\r\n\r\nE\0F\r\n\nG\r\n\0\r\n"
+      "H\x1a"
+      "I\r\n",
+      31);
+  const std::vector<std::string> whole = {"A", "B", "C\n\rD", "", "", "EF", "\nG", "", "H"};
+  ASSERT_EQ(readAll(bytes).lines, whole);
+  for (std::size_t piece = 1; piece <= 7; ++piece) {
+    MemoryFileSystem files;
+    files.readPiece = [piece](int) { return piece; };
+    files.addFile("/LOG.TXT", bytes);
+    TextFile file(files);
+    std::vector<std::string> lines;
+    file.openForInput("LOG.TXT");
+    while (!file.atEnd()) {
+      lines.emplace_back();
+      file.readLine(lines.back());
+    }
+    file.close();
+    EXPECT_EQ(lines, whole) << "pieces of " << piece;
+    file.openForInput("LOG.TXT");
+    EXPECT_EQ(file.skipRemainingLines(nullptr), whole.size()) << "pieces of " << piece;
+    // In pieces of 1 byte, each pass reads up to the Ctrl-Z, the 28th byte, and nothing after it.
+    if (piece == 1) {
+      EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "read /LOG.TXT"), 2 * 28);
+    }
+  }
 }
 
 // The paths of the inputs are looked at again when the report is opened: a file put in the

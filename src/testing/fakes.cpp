@@ -236,6 +236,7 @@ HostError MemoryFileSystem::listDirectory(const std::string& given,
       names.push_back(name.substr(prefix.size()));
     }
   }
+  if (arrangeListing) arrangeListing(names);
   return HostError::none;
 }
 

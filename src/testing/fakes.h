@@ -136,6 +136,9 @@ class MemoryFileSystem : public FileSystem {
   // The next node added gets `inode`, as a host that hands a deleted file's number to a new one.
   void reuseInode(std::uint64_t inode) { reusedInode_ = inode; }
   void setWorkingDirectory(const std::string& path) { cwd_ = path; }
+  // Puts the names listDirectory returns in an order of the host's own; they come sorted when
+  // this is not set.
+  std::function<void(std::vector<std::string>& names)> arrangeListing;
 
   bool exists(const std::string& path) const { return nodes_.count(path) != 0; }
   // The bytes of a file; fails the test's expectations when missing (returns "").

@@ -1,0 +1,448 @@
+// The path rules as a whole: a DOS path opened for input or output on a small in-memory tree
+// (names in mixed case, shaped and unshaped, code page 437 bytes and their UTF-8 forms), with
+// drive letters mapped to host directories, a working directory and, at times, one host node
+// whose status the host refuses. A model of the rules written here says which error comes, or
+// which host file is opened; the text-file layer must agree.
+//
+// Input: u8 flags (bit 0: open for output; bits 1 to 7: how far the host's directory listings
+// are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry),
+// u8 the entry the host refuses (bits 0 to 3: the entry, 0 for none; bit 4: its listing is
+// refused rather than its status), u8 host error, 8 bytes of drive mappings for A: to H:, u8
+// number of entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS
+// path.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_error.h"
+#include "config/dos_path.h"
+#include "config/text_file.h"
+#include "console/code_page_437.h"
+#include "fuzz_input.h"
+#include "host_errors.h"
+#include "testing/fakes.h"
+
+namespace {
+
+using jxkvsx::FileKind;
+using jxkvsx::HostError;
+using jxkvsx::fuzzing::check;
+using jxkvsx::testing::MemoryFileSystem;
+
+constexpr std::size_t kEntries = 12;
+constexpr char kDrives = 8;  // A: to H:
+
+struct Node {
+  FileKind kind = FileKind::regular;
+  bool readOnly = false;
+};
+
+// The host as the model sees it: absolute paths, the root always there.
+struct Host {
+  std::map<std::string, Node> nodes{{"/", {FileKind::directory, false}}};
+  std::string failingStatus;  // a node whose status the host refuses; "" for none
+  std::string failingList;    // a directory whose listing the host refuses; "" for none
+  HostError hostError = HostError::none;
+};
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  return (dir == "/" ? dir : dir + "/") + std::string(name);
+}
+
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// What the host says of a path: 0 and the node, or the error.
+HostError statusOf(const Host& host, const std::string& path, Node& node) {
+  if (path == host.failingStatus) return host.hostError;
+  const auto found = host.nodes.find(path);
+  if (found != host.nodes.end()) {
+    node = found->second;
+    return HostError::none;
+  }
+  const auto parent = host.nodes.find(parentOf(path));
+  return parent != host.nodes.end() && parent->second.kind != FileKind::directory
+             ? HostError::notDirectory
+             : HostError::notFound;
+}
+
+// The outcome of an open: an error number, or the host file opened.
+struct Outcome {
+  int error = 0;
+  std::string path;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+struct Refused {
+  int number;
+};
+
+// A name shaped to 8.3; refused with 64 as the naming rules say.
+std::string shaped(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  if (name.front() == '.') throw Refused{64};
+  std::string_view base = name;
+  std::string_view extension;
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+    base = name.substr(0, dot);
+    extension = name.substr(dot + 1);
+    // A second dot, written or made by a long name part before the first.
+    if (extension.find('.') != std::string_view::npos || base.size() > 8) throw Refused{64};
+  } else if (base.size() > 8) {
+    extension = base.substr(8);
+    base = base.substr(0, 8);
+  }
+  std::string result(base);
+  if (!extension.empty()) result += "." + std::string(extension.substr(0, 3));
+  return result;
+}
+
+std::string utf8Form(std::string_view name) {
+  std::string utf8;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.append(jxkvsx::kCodePage437Utf8[code]);
+    }
+  }
+  return utf8;
+}
+
+// Looks a name up in a directory: as written, then the first name in byte order equal to it
+// but for ASCII case; then the same for its UTF-8 form. Returns the host's answer for what it
+// found, and its path (the spelling as written when nothing was found).
+HostError lookUp(const Host& host, const std::string& dir, const std::string& name,
+                 std::string& found, Node& node) {
+  const std::string utf8 = utf8Form(name);
+  for (int form = 0; form < 2; ++form) {
+    if (form == 1 && utf8 == name) break;
+    const std::string& spelling = form == 0 ? name : utf8;
+    found = join(dir, spelling);
+    if (const HostError error = statusOf(host, found, node); error != HostError::notFound) {
+      return error;
+    }
+    // A directory that may not be listed leaves only the spelling as written.
+    if (dir == host.failingList && host.hostError != HostError::accessDenied) {
+      return host.hostError;
+    }
+    std::optional<std::string> best;
+    for (const auto& [path, entry] : host.nodes) {
+      if (dir == host.failingList) break;
+      if (path == "/" || parentOf(path) != dir) continue;
+      const std::string entryName = path.substr(dir == "/" ? 1 : dir.size() + 1);
+      if (sameFolded(entryName, spelling) && (!best || entryName < *best)) best = entryName;
+    }
+    if (best) {
+      found = join(dir, *best);
+      return statusOf(host, found, node);
+    }
+  }
+  found = join(dir, name);
+  return HostError::notFound;
+}
+
+Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTable& drives,
+                  const std::string& workingDirectory, bool output) {
+  using jxkvsx::fuzzing::Step;
+  const Step step = output ? Step::openOutput : Step::openInput;
+  try {
+    if (text.empty()) throw Refused{52};
+    for (std::string_view device :
+         {"KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"}) {
+      if (text.size() >= 5 && text[4] == ':' && sameFolded(text.substr(0, 4), device)) {
+        throw Refused{68};
+      }
+    }
+    // The drive: a letter and colon, or the current one. Another drive than the current one
+    // is always taken from its root.
+    std::string_view rest = text;
+    char drive = 0;
+    if (rest.size() >= 2 && rest[1] == ':' && upper(rest[0]) >= 'A' && upper(rest[0]) <= 'Z') {
+      drive = upper(rest[0]);
+      rest.remove_prefix(2);
+    }
+    bool fromRoot = !rest.empty() && (rest.front() == '\\' || rest.front() == '/');
+    if (fromRoot) rest.remove_prefix(1);
+    if (fromRoot && drive == 0) drive = drives.currentDrive;
+    if (drive != 0 && drive != drives.currentDrive) fromRoot = true;
+    if (drive != 0 && drives.rootOf(drive).empty()) throw Refused{68};
+    for (char c : rest) {
+      if (static_cast<unsigned char>(c) < 0x20 ||
+          std::string_view("\"+,:;<=>[]|*?").find(c) != std::string_view::npos) {
+        throw Refused{64};
+      }
+    }
+    // The names, shaped; "." and ".." resolved against the names before them.
+    std::vector<std::string> names;
+    int climbs = 0;
+    bool namesDirectory = false;
+    while (!rest.empty()) {
+      std::size_t end = 0;
+      while (end < rest.size() && rest[end] != '\\' && rest[end] != '/') ++end;
+      const std::string_view name = rest.substr(0, end);
+      if (name.empty()) throw Refused{64};
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      const std::string piece = shaped(name);
+      if (piece == ".") {
+        namesDirectory = rest.empty();
+        continue;
+      }
+      if (piece == "..") {
+        namesDirectory = rest.empty();
+        if (!names.empty()) {
+          names.pop_back();
+        } else if (fromRoot) {
+          throw Refused{64};
+        } else {
+          ++climbs;
+        }
+        continue;
+      }
+      namesDirectory = false;
+      names.push_back(piece);
+    }
+    const char last = text.back();
+    if (last == '\\' || last == '/') namesDirectory = true;
+    std::size_t length = 2;
+    for (const std::string& name : names) length += 1 + name.size();
+    if (names.empty()) length += 1;
+    if (length > 129) throw Refused{64};
+
+    // The host: from the drive's root, or from the working directory, climbing.
+    std::string at = workingDirectory;
+    if (drive != 0) {
+      Node root;
+      if (statusOf(host, drives.rootOf(drive), root) != HostError::none ||
+          root.kind != FileKind::directory) {
+        throw Refused{68};
+      }
+      at = drives.rootOf(drive);
+    }
+    if (!fromRoot) {
+      at = workingDirectory;
+      for (int climb = 0; climb < climbs; ++climb) {
+        if (at == "/") throw Refused{64};
+        at = parentOf(at);
+      }
+    }
+    Node node{FileKind::directory, false};
+    bool exists = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const bool isLast = i + 1 == names.size() && !namesDirectory;
+      std::string found;
+      const HostError error = lookUp(host, at, names[i], found, node);
+      at = found;
+      if (!isLast) {
+        if (error == HostError::notFound || error == HostError::notDirectory ||
+            (error == HostError::none && node.kind != FileKind::directory))
+          throw Refused{76};
+        if (error != HostError::none) throw Refused{jxkvsx::fuzzing::expectedNumber(step, error)};
+        continue;
+      }
+      if (error == HostError::notFound) {
+        if (!output) throw Refused{53};
+        exists = false;
+      } else if (error == HostError::notDirectory) {
+        throw Refused{76};
+      } else if (error != HostError::none) {
+        throw Refused{jxkvsx::fuzzing::expectedNumber(step, error)};
+      }
+    }
+    if (names.empty() || namesDirectory) exists = statusOf(host, at, node) == HostError::none;
+    if (!output) {
+      // Only a regular file is read; a directory is refused access.
+      const auto real = host.nodes.find(at);
+      if (real == host.nodes.end()) throw Refused{53};
+      if (real->second.kind != FileKind::regular) throw Refused{75};
+      return {0, at};
+    }
+    if (exists) {
+      if (node.kind != FileKind::regular && node.kind != FileKind::characterDevice) {
+        throw Refused{75};
+      }
+      if (node.kind == FileKind::regular && node.readOnly) throw Refused{75};
+    }
+    const auto real = host.nodes.find(at);
+    if (real == host.nodes.end()) {
+      // Created: only in a directory that is there.
+      const auto parent = host.nodes.find(parentOf(at));
+      if (parent == host.nodes.end()) throw Refused{76};
+      if (parent->second.kind != FileKind::directory) throw Refused{76};
+    } else if (real->second.kind == FileKind::directory) {
+      throw Refused{75};
+    } else if (real->second.kind != FileKind::regular &&
+               real->second.kind != FileKind::characterDevice) {
+      throw Refused{75};
+    }
+    return {0, at};
+  } catch (const Refused& refused) {
+    return {refused.number, ""};
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  jxkvsx::fuzzing::InputReader input(data, size);
+  const std::uint8_t flags = input.u8();
+  const bool output = (flags & 1) != 0;
+  const std::size_t workingEntry = input.u8();
+  const std::size_t failingEntry = input.u8();
+  const HostError hostError = jxkvsx::fuzzing::hostErrorAt(input.u8());
+  std::uint8_t driveBytes[kDrives];
+  for (std::uint8_t& byte : driveBytes) byte = input.u8();
+
+  // The tree: entries under the root or under an earlier directory.
+  Host host;
+  MemoryFileSystem files;
+  std::vector<std::string> entries;
+  const std::size_t count = std::min<std::size_t>(input.u8(), kEntries);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t parentIndex = input.u8();
+    const std::uint8_t kindByte = input.u8();
+    std::string name(input.text(14));
+    for (char& c : name) {
+      if (c == '/' || c == '\0') c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "_";
+    const std::string parent =
+        parentIndex == 0 || parentIndex > entries.size() ? "/" : entries[parentIndex - 1];
+    if (host.nodes.at(parent).kind != FileKind::directory) continue;
+    const std::string path = join(parent, name);
+    if (host.nodes.count(path) != 0) continue;
+    Node node;
+    switch (kindByte % 6) {
+      case 0:
+      case 1:
+        node.kind = FileKind::directory;
+        files.addDirectory(path);
+        break;
+      case 2:
+        files.addFile(path, "bytes");
+        break;
+      case 3:
+        node.readOnly = true;
+        files.addFile(path, "read-only", 0444);
+        break;
+      case 4:
+        node.kind = FileKind::fifo;
+        files.addNode(path, node.kind);
+        break;
+      default:
+        node.kind = FileKind::characterDevice;
+        files.addNode(path, node.kind);
+        break;
+    }
+    host.nodes[path] = node;
+    entries.push_back(path);
+  }
+  std::string workingDirectory = "/";
+  if (workingEntry >= 1 && workingEntry <= entries.size() &&
+      host.nodes.at(entries[workingEntry - 1]).kind == FileKind::directory) {
+    workingDirectory = entries[workingEntry - 1];
+  }
+  files.setWorkingDirectory(workingDirectory);
+  // A host lists a directory in an order of its own: the lookup must not depend on it.
+  files.arrangeListing = [flags](std::vector<std::string>& names) {
+    if ((flags & 0x80) != 0) std::reverse(names.begin(), names.end());
+    if (!names.empty()) {
+      std::rotate(names.begin(),
+                  names.begin() + static_cast<std::ptrdiff_t>((flags >> 1) % names.size()),
+                  names.end());
+    }
+  };
+  if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
+    host.hostError = hostError == HostError::none ? HostError::ioError : hostError;
+    if ((failingEntry & 0x10) != 0) {
+      host.failingList = entries[entry - 1];
+      files.failOn(host.failingList, MemoryFileSystem::Operation::list, host.hostError);
+    } else {
+      host.failingStatus = entries[entry - 1];
+      files.failOn(host.failingStatus, MemoryFileSystem::Operation::status, host.hostError);
+    }
+  }
+
+  // Drive mappings: none, the root, an entry, a directory that is not there, or a relative
+  // directory (which names no drive).
+  std::vector<jxkvsx::DriveMapping> mappings;
+  for (char letter = 0; letter < kDrives; ++letter) {
+    const std::uint8_t byte = driveBytes[static_cast<std::size_t>(letter)];
+    const char name = static_cast<char>((byte & 0x80) != 0 ? 'a' + letter : 'A' + letter);
+    const std::uint8_t value = byte & 0x7f;
+    if (value == 0) continue;
+    std::string directory;
+    if (value == 1) {
+      directory = "/";
+    } else if (value - 2u < entries.size()) {
+      directory = entries[value - 2u];
+    } else if (value < 40) {
+      directory = "/MISSING";
+    } else if (value < 60) {
+      directory = "relative";
+    }
+    mappings.emplace_back(name, directory);
+  }
+  const jxkvsx::DriveTable drives = jxkvsx::driveTableFrom(mappings, jxkvsx::posixDrives());
+  const std::string text(input.rest().substr(0, 200));
+
+  const Outcome model = modelOpen(host, text, drives, workingDirectory, output);
+
+  jxkvsx::TextFile file(files, drives);
+  Outcome seen;
+  try {
+    if (output) {
+      file.openForOutput(text);
+    } else {
+      file.openForInput(text);
+    }
+    for (const std::string& entry : files.log) {
+      if (entry.rfind(output ? "openWrite " : "openRead ", 0) == 0)
+        seen.path = entry.substr(entry.find(' ') + 1);
+    }
+    file.close();
+  } catch (const jxkvsx::RunError& error) {
+    seen.error = error.number();
+  }
+  if (seen != model) {
+    std::fprintf(stderr,
+                 "path \"%s\" (%s, working directory %s, host error %d): model %d %s, seen %d %s\n",
+                 text.c_str(), output ? "output" : "input", workingDirectory.c_str(),
+                 static_cast<int>(host.hostError), model.error, model.path.c_str(), seen.error,
+                 seen.path.c_str());
+    for (const auto& [path, node] : host.nodes) {
+      std::fprintf(stderr, "  %s kind %d%s%s\n", path.c_str(), static_cast<int>(node.kind),
+                   node.readOnly ? " read-only" : "",
+                   path == host.failingStatus ? " (status refused)"
+                   : path == host.failingList ? " (listing refused)"
+                                              : "");
+    }
+    for (const auto& [letter, directory] : mappings) {
+      std::fprintf(stderr, "  drive %c: %s\n", letter, directory.c_str());
+    }
+    check(false);
+  }
+  check(!file.isOpen());
+  return 0;
+}

@@ -1,0 +1,544 @@
+// The viewer over any display file, shown as jxkvsx-view shows it: streamed from a source that
+// comes in pieces, can or cannot be read twice, and may fail a read, into a writer that may
+// fail a write. What each renderer writes is read back into a screen of characters and colours
+// and held to a model of the display codes written here (from the file's last "@CLS@", in the
+// colours in force there, 80 columns, a line end CR LF, LF or CR), and to the whole-file forms;
+// and each holds only what it may:
+//   - terminal output: valid UTF-8 with no C1 character; no control byte but CR LF and the
+//     renderer's own sequences (clear, home, reset and colour renditions);
+//   - plain text: valid UTF-8, no control byte but LF;
+//   - HTML: the page's own head and tail around one <pre> holding only <span class="fN bM">
+//     and </span> tags, every other byte of it text with <, >, &, " and ' escaped.
+// A source that cannot be read twice holds at most the hold limit after a "@CLS@": a stretch
+// longer than that ends in tooMuchToHold, one shorter is shown.
+//
+// Input: u8 flags (bit 0: 24-bit colours; bit 1: the source can be read twice; bits 2 and 3:
+// the hold limit; bit 4: a read fails; bit 5: a write fails), u16 most bytes a read gives (0:
+// all it is asked for), u8 the failing call, the title as a text, then the file (fuzz_input.h).
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/code_page_437.h"
+#include "fuzz_input.h"
+#include "viewer/display_file.h"
+#include "viewer/display_stream.h"
+
+namespace {
+
+using jxkvsx::fuzzing::check;
+
+// The UTF-8 form of a character (1 to 4 bytes), packed into one number.
+std::uint32_t packed(std::string_view utf8) {
+  std::uint32_t value = 0;
+  for (char c : utf8) value = (value << 8) | static_cast<unsigned char>(c);
+  return value;
+}
+
+// One cell as shown: the character's UTF-8 form and its colours.
+struct Shown {
+  std::uint32_t glyph = 0;
+  int foreground = 7;
+  int background = 0;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+using Screen = std::vector<std::vector<Shown>>;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Where the screen starts: just past the last "@CLS@", with the colours in force there.
+struct Start {
+  bool clears = false;
+  std::size_t offset = 0;
+  int foreground = 7;
+  int background = 0;
+};
+
+// The display codes read once through the file: every "@CLS@" and "@XY@" that is one.
+template <class OnText, class OnLineEnd, class OnClear, class OnColours>
+void readCodes(std::string_view file, OnText onText, OnLineEnd onLineEnd, OnClear onClear,
+               OnColours onColours) {
+  for (std::size_t i = 0; i < file.size();) {
+    const char c = file[i];
+    if (c == '\r' || c == '\n') {
+      i += c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
+      onLineEnd();
+    } else if (file.substr(i, 5) == "@CLS@") {
+      i += 5;
+      onClear(i);
+    } else if (c == '@' && i + 3 < file.size() && hexDigit(file[i + 1]) >= 0 &&
+               hexDigit(file[i + 2]) >= 0 && file[i + 3] == '@') {
+      onColours(hexDigit(file[i + 1]), hexDigit(file[i + 2]));
+      i += 4;
+    } else {
+      onText(c);
+      ++i;
+    }
+  }
+}
+
+Start screenStart(std::string_view file, std::vector<std::size_t>& clears) {
+  Start start;
+  int foreground = 7;
+  int background = 0;
+  readCodes(
+      file, [](char) {}, [] {},
+      [&](std::size_t after) {
+        start = {true, after, foreground, background};
+        clears.push_back(after);
+      },
+      [&](int b, int f) {
+        background = b;
+        foreground = f;
+      });
+  return start;
+}
+
+Screen modelScreen(std::string_view file, const Start& start) {
+  Screen rows;
+  std::size_t row = 0;
+  std::size_t column = 0;
+  int foreground = start.foreground;
+  int background = start.background;
+  readCodes(
+      file.substr(start.offset),
+      [&](char c) {
+        if (column == 80) {
+          ++row;
+          column = 0;
+        }
+        if (rows.size() <= row) rows.resize(row + 1);
+        rows[row].push_back({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]),
+                             foreground, background});
+        ++column;
+      },
+      [&] {
+        if (rows.size() <= row) rows.resize(row + 1);
+        ++row;
+        column = 0;
+      },
+      [](std::size_t) { check(false); },  // none after the last
+      [&](int b, int f) {
+        background = b;
+        foreground = f;
+      });
+  return rows;
+}
+
+// The code points of a UTF-8 text; fails on anything that is not UTF-8.
+std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
+  std::vector<std::uint32_t> points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    std::uint32_t point = lead;
+    if (lead >= 0xF0 && lead < 0xF5) {
+      length = 4;
+      point = lead & 0x07;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      point = lead & 0x0F;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      point = lead & 0x1F;
+    } else {
+      check(lead < 0x80);
+    }
+    check(i + length <= text.size());
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      check((next & 0xC0) == 0x80);
+      point = (point << 6) | (next & 0x3F);
+    }
+    // No overlong form, no surrogate, nothing past U+10FFFF.
+    check(length != 3 || point >= 0x800);
+    check(length != 4 || (point >= 0x10000 && point <= 0x10FFFF));
+    check(point < 0xD800 || point > 0xDFFF);
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+bool isControl(std::uint32_t point) {
+  return point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0);
+}
+
+// The length of the UTF-8 character starting at text[i].
+std::size_t glyphLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The PC colour of an ANSI colour number 0 to 7.
+int pcColour(int ansi) {
+  static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPc[ansi];
+}
+
+int paletteIndex(int red, int green, int blue) {
+  for (int colour = 0; colour < 16; ++colour) {
+    const jxkvsx::RgbColour& rgb = jxkvsx::kVgaPalette[colour];
+    if (rgb.red == red && rgb.green == green && rgb.blue == blue) return colour;
+  }
+  check(false);
+  return 0;
+}
+
+// Reads terminal output back into a screen, checking that it holds nothing else: the clear and
+// home first when the file clears the screen, then rows, each ended by CR LF, with colour
+// renditions (ANSI or 24-bit) before their text and a reset before the line end.
+Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
+  for (const std::uint32_t point : decodeUtf8(output)) check(point < 0x80 || !isControl(point));
+  std::string_view rest = output;
+  if (clears) {
+    check(rest.substr(0, 7) == "\x1b[2J\x1b[H");
+    rest.remove_prefix(7);
+  }
+  Screen rows;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    check(end != std::string_view::npos);
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    std::vector<Shown>& row = rows.emplace_back();
+    bool coloured = false;
+    bool reset = false;
+    int foreground = 0;
+    int background = 0;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] != '\x1b') {
+        check(coloured && !reset && static_cast<unsigned char>(line[i]) >= 0x20);
+        const std::size_t length = glyphLength(line, i);
+        row.push_back({packed(line.substr(i, length)), foreground, background});
+        i += length;
+        continue;
+      }
+      check(line.substr(i, 2) == "\x1b[");
+      const std::size_t m = line.find('m', i);
+      check(m != std::string_view::npos);
+      std::vector<int> numbers;
+      std::string_view parameters = line.substr(i + 2, m - i - 2);
+      i = m + 1;
+      while (true) {
+        const std::size_t semicolon = parameters.find(';');
+        const std::string_view number = parameters.substr(0, semicolon);
+        check(!number.empty() && number.size() <= 3);
+        int value = 0;
+        for (char digit : number) {
+          check(digit >= '0' && digit <= '9');
+          value = value * 10 + (digit - '0');
+        }
+        numbers.push_back(value);
+        if (semicolon == std::string_view::npos) break;
+        parameters.remove_prefix(semicolon + 1);
+      }
+      if (numbers == std::vector<int>{0}) {
+        // The reset comes last, before the line end, after text.
+        check(coloured && !row.empty());
+        reset = true;
+        continue;
+      }
+      check(!reset);
+      if (trueColour) {
+        check(numbers.size() == 10 && numbers[0] == 38 && numbers[1] == 2 && numbers[5] == 48 &&
+              numbers[6] == 2);
+        foreground = paletteIndex(numbers[2], numbers[3], numbers[4]);
+        background = paletteIndex(numbers[7], numbers[8], numbers[9]);
+      } else {
+        check(numbers.size() == 2);
+        const int f = numbers[0];
+        const int b = numbers[1];
+        check((f >= 30 && f <= 37) || (f >= 90 && f <= 97));
+        check((b >= 40 && b <= 47) || (b >= 100 && b <= 107));
+        foreground = f < 90 ? pcColour(f - 30) : 8 + pcColour(f - 90);
+        background = b < 100 ? pcColour(b - 40) : 8 + pcColour(b - 100);
+      }
+      coloured = true;
+    }
+    check(row.empty() ? !coloured : reset);
+  }
+  return rows;
+}
+
+Screen readPlain(const std::string& text) {
+  for (const std::uint32_t point : decodeUtf8(text)) check(point == '\n' || !isControl(point));
+  Screen rows;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    check(end != std::string_view::npos);
+    std::vector<Shown>& row = rows.emplace_back();
+    for (std::size_t i = 0; i < end;) {
+      const std::size_t length = glyphLength(rest, i);
+      row.push_back({packed(rest.substr(i, length)), 0, 0});
+      i += length;
+    }
+    rest.remove_prefix(end + 1);
+  }
+  return rows;
+}
+
+// The text of a page, entities read back; fails on markup, a control or a bare "&".
+std::string unescapeHtml(std::string_view text, bool newlines) {
+  for (const std::uint32_t point : decodeUtf8(text)) {
+    check(!isControl(point) || (newlines && point == '\n'));
+    check(point != '<' && point != '>' && point != '"' && point != '\'');
+  }
+  static constexpr std::string_view kEntities[][2] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
+  std::string plain;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      plain += text[i++];
+      continue;
+    }
+    bool known = false;
+    for (const auto& [entity, character] : kEntities) {
+      if (text.substr(i, entity.size()) == entity) {
+        plain += character;
+        i += entity.size();
+        known = true;
+        break;
+      }
+    }
+    check(known);
+  }
+  return plain;
+}
+
+std::string escapedTitle(std::string_view title) {
+  std::string escaped;
+  for (char c : title) {
+    if (c < 0x20 || c >= 0x7F) {
+      escaped += '?';
+    } else if (c == '<') {
+      escaped += "&lt;";
+    } else if (c == '>') {
+      escaped += "&gt;";
+    } else if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '"') {
+      escaped += "&quot;";
+    } else if (c == '\'') {
+      escaped += "&#39;";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Reads a page back into a screen: the page's own head with the title, then rows joined by
+// newlines in one <pre>, each a run of spans and, when it holds cells, blanks up to 80 columns.
+Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows) {
+  const std::string head = jxkvsx::renderHtml(jxkvsx::DisplayScreen{}, title);
+  const std::size_t pre = head.find("<pre>") + 5;
+  check(html.compare(0, pre, head, 0, pre) == 0);
+  check(html.find("<title>" + escapedTitle(title) + "</title>") != std::string::npos);
+  constexpr std::string_view kTail = "</pre>\n</body>\n</html>\n";
+  check(html.size() >= pre + kTail.size() &&
+        html.compare(html.size() - kTail.size(), kTail.size(), kTail) == 0);
+  std::string_view body(html.data() + pre, html.size() - pre - kTail.size());
+  Screen rows;
+  if (body.empty() && modelRows == 0) return rows;
+  rows.emplace_back();
+  while (!body.empty()) {
+    if (body.front() == '\n') {
+      rows.emplace_back();
+      body.remove_prefix(1);
+      continue;
+    }
+    if (body.front() == ' ') {
+      // The blanks after a row's cells, up to 80 columns.
+      std::size_t blanks = 0;
+      while (blanks < body.size() && body[blanks] == ' ') ++blanks;
+      check(!rows.back().empty() && rows.back().size() + blanks == 80);
+      check(blanks == body.size() || body[blanks] == '\n');
+      body.remove_prefix(blanks);
+      continue;
+    }
+    check(body.substr(0, 14) == "<span class=\"f");
+    std::size_t at = 14;
+    auto number = [&] {
+      const std::size_t start = at;
+      int value = 0;
+      while (at < body.size() && body[at] >= '0' && body[at] <= '9')
+        value = value * 10 + body[at++] - '0';
+      check(at > start && at - start <= 2 && value < 16);
+      return value;
+    };
+    const int foreground = number();
+    check(body.substr(at, 2) == " b");
+    at += 2;
+    const int background = number();
+    check(body.substr(at, 2) == "\">");
+    body.remove_prefix(at + 2);
+    const std::size_t close = body.find("</span>");
+    check(close != std::string_view::npos && close > 0);
+    const std::string text = unescapeHtml(body.substr(0, close), false);
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = glyphLength(text, i);
+      rows.back().push_back(
+          {packed(std::string_view(text).substr(i, length)), foreground, background});
+      i += length;
+    }
+    body.remove_prefix(close + 7);
+  }
+  return rows;
+}
+
+// A file in memory that comes in pieces, may be read again, and may fail a read.
+class Source final : public jxkvsx::DisplaySource {
+ public:
+  Source(std::string_view bytes, std::size_t piece, bool restartable, int failingRead)
+      : bytes_(bytes), piece_(piece), restartable_(restartable), failingRead_(failingRead) {}
+  std::int64_t read(char* buffer, std::size_t size) override {
+    if (++reads_ == failingRead_) {
+      failed = true;
+      return -EIO;
+    }
+    std::size_t take = std::min(size, bytes_.size() - offset_);
+    if (piece_ != 0) take = std::min(take, piece_);
+    bytes_.copy(buffer, take, offset_);
+    offset_ += take;
+    return static_cast<std::int64_t>(take);
+  }
+  bool restartAt(std::uint64_t offset) override {
+    if (!restartable_) return false;
+    check(offset <= bytes_.size());
+    offset_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+  bool failed = false;
+
+ private:
+  std::string_view bytes_;
+  std::size_t piece_;
+  bool restartable_;
+  int failingRead_;
+  int reads_ = 0;
+  std::size_t offset_ = 0;
+};
+
+class Writer final : public jxkvsx::ByteWriter {
+ public:
+  explicit Writer(int failingWrite) : failingWrite_(failingWrite) {}
+  bool write(std::string_view bytes) override {
+    check(!failed);  // nothing more after a failed write
+    if (++writes_ == failingWrite_) {
+      failed = true;
+      return false;
+    }
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+  bool failed = false;
+
+ private:
+  int failingWrite_;
+  int writes_ = 0;
+};
+
+// The screen without its colours, for the plain text.
+Screen withoutColours(Screen screen) {
+  for (auto& row : screen) {
+    for (Shown& cell : row) cell.foreground = cell.background = 0;
+  }
+  return screen;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  jxkvsx::fuzzing::InputReader input(data, size);
+  const std::uint8_t flags = input.u8();
+  const bool trueColour = (flags & 1) != 0;
+  const bool restartable = (flags & 2) != 0;
+  static constexpr std::size_t kHoldLimits[4] = {jxkvsx::kHoldLimit, 64, 4096, 70000};
+  const std::size_t holdLimit = kHoldLimits[(flags >> 2) & 3];
+  const std::size_t chosenPiece = input.u16();
+  const int failingCall = input.u8() + 1;
+  const int failingRead = (flags & 0x10) != 0 ? failingCall : 0;
+  const int failingWrite = (flags & 0x20) != 0 ? failingCall : 0;
+  const std::string title(input.text(40));
+  std::string file = jxkvsx::fuzzing::takeFile(input);
+  // Past the viewer's 64 KiB reads and the largest hold limit tried; longer only slows.
+  if (file.size() > 100000) file.resize(100000);
+  const std::size_t piece = jxkvsx::fuzzing::readPieceFor(chosenPiece, file.size());
+
+  std::vector<std::size_t> clears;
+  const Start start = screenStart(file, clears);
+  const Screen model = modelScreen(file, start);
+  // The stretches a source read once must hold: from the start or a "@CLS@" to the next.
+  std::size_t longestBefore = 0;
+  std::size_t from = 0;
+  for (const std::size_t after : clears) {
+    longestBefore = std::max(longestBefore, after - from);
+    from = after;
+  }
+  const std::size_t tail = file.size() - from;
+
+  const jxkvsx::DisplayScreen whole = jxkvsx::layOutDisplayFile(file);
+  for (int renderer = 0; renderer < 3; ++renderer) {
+    Source source(file, piece, restartable, failingRead);
+    Writer out(failingWrite);
+    const jxkvsx::ColourMode mode =
+        trueColour ? jxkvsx::ColourMode::trueColour : jxkvsx::ColourMode::ansi16;
+    std::unique_ptr<jxkvsx::RowRenderer> shown;
+    if (renderer == 0) {
+      shown = std::make_unique<jxkvsx::PlainTextRenderer>(out);
+    } else if (renderer == 1) {
+      // An xterm-like terminal showing UTF-8, with the built-in codes.
+      jxkvsx::TerminalCodes codes;
+      codes.colours = mode;
+      codes.characters = jxkvsx::CharacterSet::utf8;
+      shown = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
+    } else {
+      shown = std::make_unique<jxkvsx::HtmlRenderer>(out, title);
+    }
+    const jxkvsx::ShowResult result = jxkvsx::showDisplayFile(source, *shown, holdLimit);
+    using Outcome = jxkvsx::ShowResult::Outcome;
+    if (source.failed) {
+      check(result.outcome == Outcome::readFailed && result.error == EIO);
+      continue;
+    }
+    check(result.outcome != Outcome::readFailed);
+    if (!restartable && (tail > holdLimit || result.outcome == Outcome::tooMuchToHold)) {
+      // Held from each "@CLS@" as it comes: a stretch beyond the limit, give or take the piece
+      // being scanned when its end came, is too much.
+      check(result.outcome == Outcome::tooMuchToHold && out.text.empty());
+      check(tail > holdLimit || longestBefore > holdLimit);
+      continue;
+    }
+    check(restartable || longestBefore <= holdLimit + 2 * 65536);
+    if (out.failed) {
+      check(result.outcome == Outcome::writeFailed);
+      continue;
+    }
+    check(result.outcome == Outcome::shown);
+    if (renderer == 0) {
+      check(readPlain(out.text) == withoutColours(model));
+      check(out.text == jxkvsx::renderPlainText(whole));
+    } else if (renderer == 1) {
+      check(readTerminal(out.text, start.clears, trueColour) == model);
+      check(out.text == jxkvsx::renderTerminal(whole, mode));
+    } else {
+      check(readHtml(out.text, title, model.size()) == model);
+      check(out.text == jxkvsx::renderHtml(whole, title));
+    }
+  }
+  return 0;
+}
