@@ -19,8 +19,8 @@
 
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
-#include "config/file_system_posix.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
+#include "host/file_system_posix.h"
 
 namespace {
 

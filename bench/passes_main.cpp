@@ -13,8 +13,8 @@
 
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
-#include "config/file_system_posix.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
+#include "host/file_system_posix.h"
 
 int main(int argc, char** argv) {
   const bool countOnly = argc == 3 && std::string(argv[1]) == "--count";

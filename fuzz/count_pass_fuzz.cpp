@@ -15,8 +15,8 @@
 
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
-#include "config/line_skippers.h"
-#include "config/text_file.h"
+#include "files/line_counter.h"
+#include "files/text_file.h"
 #include "fuzz_input.h"
 #include "testing/fakes.h"
 #include "testing/line_model.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/file_system.h"
+#include "files/file_system.h"
 
 namespace jxkvsx::fuzzing {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_input.h"
 #include "host_errors.h"
 #include "testing/fakes.h"

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page_437.h"
 #include "base/run_error.h"
-#include "config/dos_path.h"
-#include "config/text_file.h"
-#include "console/code_page_437.h"
+#include "files/dos_path.h"
+#include "files/text_file.h"
 #include "fuzz_input.h"
 #include "host_errors.h"
 #include "testing/fakes.h"

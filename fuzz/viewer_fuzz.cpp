@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 #include "fuzz_input.h"
 #include "viewer/display_file.h"
 #include "viewer/display_stream.h"

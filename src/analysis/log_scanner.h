@@ -6,7 +6,7 @@
 
 #include "analysis/event_counters.h"
 #include "config/configuration.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
 
 namespace jxkvsx {
 

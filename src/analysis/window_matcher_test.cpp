@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/event_table.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
 #include "testing/window_oracle.h"
 
 namespace jxkvsx {

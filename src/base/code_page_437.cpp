@@ -1,4 +1,4 @@
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jxkvsx {
 

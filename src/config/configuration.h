@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/text_file.h"
+#include "files/text_file.h"
 
 namespace jxkvsx {
 

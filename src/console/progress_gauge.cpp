@@ -1,4 +1,4 @@
-#include "analysis/progress_gauge.h"
+#include "console/progress_gauge.h"
 
 #include <string>
 #include <string_view>

@@ -7,9 +7,9 @@
 
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
-#include "config/text_file.h"
 #include "console/screens.h"
 #include "console/text_console.h"
+#include "files/text_file.h"
 #include "report/number_text.h"
 #include "report/report_writer.h"
 

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "analysis/event_counters.h"
-#include "analysis/progress_gauge.h"
 #include "base/interruptions.h"
 #include "config/configuration.h"
-#include "config/dos_path.h"
-#include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "console/progress_gauge.h"
 #include "console/speaker.h"
 #include "console/text_console.h"
+#include "files/dos_path.h"
+#include "files/file_system.h"
 
 namespace jxkvsx {
 

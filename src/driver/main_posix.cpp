@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "config/dos_path.h"
-#include "config/file_system_posix.h"
-#include "console/clock_posix.h"
-#include "console/display_choice.h"
-#include "console/fd_sink.h"
 #include "console/headless_display.h"
-#include "console/keyboard_posix.h"
 #include "console/silent_speaker.h"
-#include "console/terminal_display.h"
-#include "console/terminal_posix.h"
-#include "console/terminal_speaker.h"
-#include "console/terminfo_posix.h"
 #include "driver/analyzer.h"
+#include "files/dos_path.h"
+#include "host/clock_posix.h"
+#include "host/fd_sink_posix.h"
+#include "host/file_system_posix.h"
+#include "host/keyboard_posix.h"
+#include "host/terminal_posix.h"
+#include "host/terminfo_posix.h"
+#include "terminal/display_choice.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_speaker.h"
 
 namespace {
 

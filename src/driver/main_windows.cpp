@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "config/file_system_windows.h"
-#include "console/clock_windows.h"
-#include "console/console_windows.h"
-#include "console/display_choice.h"
-#include "console/fd_sink.h"
 #include "console/headless_display.h"
-#include "console/keyboard_windows.h"
 #include "console/silent_speaker.h"
-#include "console/terminal_display.h"
-#include "console/terminal_speaker.h"
 #include "driver/analyzer.h"
+#include "host/clock_windows.h"
+#include "host/fd_sink_windows.h"
+#include "host/file_system_windows.h"
+#include "host/keyboard_windows.h"
+#include "host/terminal_windows.h"
+#include "terminal/display_choice.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_speaker.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "config/dos_path.h"
+#include "files/dos_path.h"
 
 #include <algorithm>
 #include <string_view>
 
+#include "base/code_page_437.h"
 #include "base/run_error.h"
-#include "console/code_page_437.h"
 
 namespace jxkvsx {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/file_system.h"
+#include "files/file_system.h"
 
 namespace jxkvsx {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/dos_path.h"
-#include "config/file_system_posix.h"
-#include "config/text_file.h"
+#include "files/dos_path.h"
+#include "files/text_file.h"
+#include "host/file_system_posix.h"
 
 namespace jxkvsx {
 namespace {

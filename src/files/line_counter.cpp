@@ -1,9 +1,9 @@
-#include "config/line_skippers.h"
+#include "files/line_counter.h"
 
 #include <bit>
 
 #include "base/processor.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "config/line_skippers.h"
+#include "files/line_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/text_file.h"
+#include "files/text_file.h"
 #include "testing/line_model.h"
 
 namespace jxkvsx {

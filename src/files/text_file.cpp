@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "files/text_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/dos_path.h"
-#include "config/line_skippers.h"
+#include "files/dos_path.h"
+#include "files/line_counter.h"
 
 namespace jxkvsx {
 namespace {

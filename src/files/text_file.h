@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/dos_path.h"
-#include "config/file_system.h"
+#include "files/dos_path.h"
+#include "files/file_system.h"
 
 namespace jxkvsx {
 

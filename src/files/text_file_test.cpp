@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "files/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/line_skippers.h"
+#include "files/line_counter.h"
 #include "testing/fakes.h"
 #include "testing/line_model.h"
 

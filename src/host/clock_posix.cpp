@@ -1,4 +1,4 @@
-#include "console/clock_posix.h"
+#include "host/clock_posix.h"
 
 #include <time.h>
 

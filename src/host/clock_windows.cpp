@@ -1,4 +1,4 @@
-#include "console/clock_windows.h"
+#include "host/clock_windows.h"
 
 #include <windows.h>
 

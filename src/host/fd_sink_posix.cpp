@@ -1,4 +1,4 @@
-#include "console/fd_sink.h"
+#include "host/fd_sink_posix.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -10,8 +10,7 @@ namespace jxkvsx {
 // bytes, going on after an interrupted or short write (and waiting for room on a non-blocking
 // descriptor); on a broken pipe, a bad descriptor or any
 // other error the rest is dropped silently. Writing to a broken pipe raises SIGPIPE unless the
-// program ignores it. On Windows the descriptor's handle is written to as it is, with no line
-// ends changed.
+// program ignores it.
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}

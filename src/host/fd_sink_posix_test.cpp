@@ -1,4 +1,4 @@
-#include "console/fd_sink.h"
+#include "host/fd_sink_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>

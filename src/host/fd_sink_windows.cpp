@@ -1,4 +1,4 @@
-#include "console/fd_sink.h"
+#include "host/fd_sink_windows.h"
 
 #include <io.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "config/file_system_posix.h"
+#include "host/file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "config/file_system_windows.h"
+#include "host/file_system_windows.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jxkvsx {
 namespace {

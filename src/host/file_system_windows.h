@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/dos_path.h"
-#include "config/file_system.h"
+#include "files/dos_path.h"
+#include "files/file_system.h"
 
 namespace jxkvsx {
 

@@ -1,4 +1,4 @@
-#include "config/file_system_windows.h"
+#include "host/file_system_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "config/dos_path.h"
-#include "config/text_file.h"
+#include "files/dos_path.h"
+#include "files/text_file.h"
 
 namespace jxkvsx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "console/terminal_guard_posix.h"
+#include "host/terminal_guard_posix.h"
 
 namespace jxkvsx {
 

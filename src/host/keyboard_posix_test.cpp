@@ -1,4 +1,4 @@
-#include "console/keyboard_posix.h"
+#include "host/keyboard_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

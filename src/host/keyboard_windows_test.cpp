@@ -1,4 +1,4 @@
-#include "console/keyboard_windows.h"
+#include "host/keyboard_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include "console/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 namespace jxkvsx {
 

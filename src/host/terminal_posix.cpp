@@ -1,4 +1,4 @@
-#include "console/terminal_posix.h"
+#include "host/terminal_posix.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/interruptions.h"
-#include "console/terminal_display.h"
-#include "console/terminal_guard_posix.h"
+#include "host/terminal_guard_posix.h"
+#include "terminal/terminal_display.h"
 
 namespace jxkvsx {
 

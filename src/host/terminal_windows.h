@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/interruptions.h"
-#include "console/terminal_display.h"
-#include "console/terminal_guard.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_guard.h"
 
 namespace jxkvsx {
 

@@ -1,4 +1,4 @@
-#include "console/console_windows.h"
+#include "host/terminal_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "console/terminfo_posix.h"
+#include "host/terminfo_posix.h"
 
 #include <langinfo.h>
 #include <term.h>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace jxkvsx {
 

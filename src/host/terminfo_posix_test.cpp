@@ -1,11 +1,11 @@
-#include "console/terminfo_posix.h"
+#include "host/terminfo_posix.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/display_choice.h"
 #include "console/page.h"
+#include "terminal/display_choice.h"
 
 namespace jxkvsx {
 namespace {

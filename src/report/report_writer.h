@@ -5,9 +5,9 @@
 
 #include "analysis/event_counters.h"
 #include "config/configuration.h"
-#include "config/file_system.h"
-#include "config/text_file.h"
 #include "console/clock.h"
+#include "files/file_system.h"
+#include "files/text_file.h"
 #include "report/report_figures.h"
 
 namespace jxkvsx {

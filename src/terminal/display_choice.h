@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/terminal_capabilities.h"
-#include "console/terminal_characters.h"
-#include "console/terminal_colours.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_characters.h"
+#include "terminal/terminal_colours.h"
 
 namespace jxkvsx {
 

@@ -1,4 +1,4 @@
-#include "console/display_choice.h"
+#include "terminal/display_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "console/terminal_characters.h"
+#include "terminal/terminal_characters.h"
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jxkvsx {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace jxkvsx {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_characters.h"
+#include "terminal/terminal_characters.h"
 
 #include <gtest/gtest.h>
 

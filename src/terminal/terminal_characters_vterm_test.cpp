@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/terminal_characters.h"
+#include "terminal/terminal_characters.h"
 #include "testing/vterm_screen.h"
 
 namespace jxkvsx {

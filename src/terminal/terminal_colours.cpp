@@ -1,9 +1,9 @@
-#include "console/terminal_colours.h"
+#include "terminal/terminal_colours.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jxkvsx {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/page.h"
-#include "console/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace jxkvsx {
 

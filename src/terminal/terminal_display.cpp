@@ -1,8 +1,8 @@
-#include "console/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 #include <algorithm>
 
-#include "console/terminal_characters.h"
+#include "terminal/terminal_characters.h"
 
 namespace jxkvsx {
 namespace {

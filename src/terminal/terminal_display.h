@@ -6,10 +6,10 @@
 
 #include "console/byte_sink.h"
 #include "console/display.h"
-#include "console/display_choice.h"
 #include "console/page.h"
-#include "console/terminal_colours.h"
-#include "console/terminal_guard.h"
+#include "terminal/display_choice.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_guard.h"
 
 namespace jxkvsx {
 

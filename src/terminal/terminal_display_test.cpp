@@ -1,4 +1,4 @@
-#include "console/terminal_display.h"
+#include "terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/progress_gauge.h"
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
+#include "console/progress_gauge.h"
 #include "console/screens.h"
 #include "console/text_console.h"
 #include "testing/fakes.h"

@@ -5,7 +5,7 @@
 
 #include "console/byte_sink.h"
 #include "console/speaker.h"
-#include "console/terminal_guard.h"
+#include "terminal/terminal_guard.h"
 
 namespace jxkvsx {
 

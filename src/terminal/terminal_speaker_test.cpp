@@ -1,4 +1,4 @@
-#include "console/terminal_speaker.h"
+#include "terminal/terminal_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "config/dos_path.h"
-#include "config/file_system.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/display.h"
@@ -21,6 +19,8 @@
 #include "console/page.h"
 #include "console/speaker.h"
 #include "driver/analyzer.h"
+#include "files/dos_path.h"
+#include "files/file_system.h"
 
 namespace jxkvsx::testing {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "analysis/progress_gauge.h"
+#include "console/progress_gauge.h"
 #include "console/screens.h"
 #include "console/text_console.h"
 #include "testing/fakes.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace jxkvsx::testing {
 namespace {

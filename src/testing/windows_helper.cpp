@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/console_windows.h"
+#include "host/terminal_windows.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display_choice.h"
 #include "console/page.h"
-#include "console/terminal_colours.h"
+#include "terminal/display_choice.h"
+#include "terminal/terminal_colours.h"
 
 namespace jxkvsx {
 

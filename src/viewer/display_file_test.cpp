@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/code_page_437.h"
+#include "base/code_page_437.h"
 #include "testing/samples.h"
 
 namespace jxkvsx {

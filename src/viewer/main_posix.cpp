@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display_choice.h"
+#include "terminal/display_choice.h"
 #ifdef _WIN32
-#include "console/console_windows.h"
+#include "host/terminal_windows.h"
 #else
-#include "console/terminfo_posix.h"
+#include "host/terminfo_posix.h"
 #endif
 #include "viewer/display_file.h"
 #include "viewer/display_stream.h"

@@ -187,9 +187,8 @@ TEST(ViewerProgram, AnyInputInBoundedMemory) {
   std::string emptyLines;
   for (int i = 0; i < 10000000; ++i) emptyLines += "\r\n";
   dir.write("empty.bbs", emptyLines);
-  const ViewerRun html =
-      runViewer({"--html", (dir.path() / "empty.bbs").string()}, false, nullptr, kTermWithoutEntry,
-                "C.UTF-8", kAddressSpace);
+  const ViewerRun html = runViewer({"--html", (dir.path() / "empty.bbs").string()}, false, nullptr,
+                                   kTermWithoutEntry, "C.UTF-8", kAddressSpace);
   EXPECT_EQ(html.exitStatus, 0);
   EXPECT_EQ(html.standardError, "");
   const std::size_t pre = html.standardOutput.find("<pre>");

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/byte_sink.h"
+
+namespace jxkvsx {
+
+// A sink over a C library descriptor it does not own (standard output or standard error). Writes
+// all bytes to the descriptor's handle as they are, with no line ends changed, going on after a
+// short write; on a closed pipe or any other error the rest is dropped silently.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override;
+
+ private:
+  int fd_;
+};
+
+}  // namespace jxkvsx
