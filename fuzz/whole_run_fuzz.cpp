@@ -166,8 +166,7 @@ std::string rendered(const jxkvsx::AnalyzerConfig& config, const jxkvsx::EventCo
   MemoryFileSystem files;
   jxkvsx::TextFile file(files);
   file.openForOutput("R");
-  jxkvsx::testing::FakeClock clock;
-  jxkvsx::writeReportLines(file, config, counters, totals, clock);
+  jxkvsx::writeReportLines(file, config, counters, totals, jxkvsx::testing::FakeClock().now());
   file.close();
   return files.contents("/R");
 }

@@ -80,7 +80,9 @@ void performRun(Run& run) {
   // An interrupt waits until the report is closed: it is either untouched or whole. A failure
   // while writing leaves it open; finishRun closes it before letting interrupts through.
   holdBackInterruptions(run);
-  writeReport(run.file, state.config, state.counters, run.platform.clock, state.inputs);
+  // The date and time of the report's date line.
+  const ClockReading now = run.platform.clock.now();
+  writeReport(run.file, state.config, state.counters, now, state.inputs);
   letInterruptionsThrough(run);
   run.summary.reportWritten = true;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/clock.h"
+#include "base/clock_reading.h"
 
 namespace jxkvsx {
 

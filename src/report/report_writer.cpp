@@ -169,7 +169,7 @@ void writeLine(TextFile& file, std::string_view bytes) {
   file.putLineEnd();
 }
 
-void writeHeader(TextFile& file, Clock& clock) {
+void writeHeader(TextFile& file, const ClockReading& reading) {
   const std::string frameColour(kFrameColour);
   const std::string side(1, kDoubleVertical);
   writeLine(file, "@CLS@" + frameColour + kDoubleTopLeft +
@@ -182,8 +182,6 @@ void writeHeader(TextFile& file, Clock& clock) {
   writeLine(file, side + blanks(kNoticeIndent) + std::string(kRuleColour) +
                       repeated(kRuleWidth, kSingleHorizontal) + blanks(kNoticeTrail) + frameColour +
                       side);
-  // Date and time come from one reading, taken as this line is built.
-  const ClockReading reading = clock.now();
   const std::string dateLine = "Log processed " + dateText(reading) + " at " + timeText(reading);
   const std::size_t half = dateLine.size() / 2;
   writeLine(file, side + padding(kDateCentre, half) + std::string(kDateColour) + dateLine +
@@ -238,9 +236,9 @@ void writeSearchRow(TextFile& file, std::size_t index, const UserSearch& search,
 }  // namespace
 
 void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,
-                      const ReportTotals& totals, Clock& clock) {
+                      const ReportTotals& totals, const ClockReading& now) {
   const std::array<UserSearch, kUserSearches>& searches = config.searches;
-  writeHeader(file, clock);
+  writeHeader(file, now);
   file.putLineEnd();
   for (const ReportRow& row : kRows) {
     writeRow(file, row, counters, totals);
@@ -262,11 +260,11 @@ void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventC
 }
 
 void writeReport(TextFile& file, const AnalyzerConfig& config, const EventCounters& counters,
-                 Clock& clock, std::span<const FileIdentity> inputs) {
+                 const ClockReading& now, std::span<const FileIdentity> inputs) {
   // The configuration file and the log as their paths name them now, besides as they were read.
   const std::string_view inputPaths[] = {kConfigurationFileName, config.logPath};
   file.openForOutput(config.reportPath, inputs, inputPaths);
-  writeReportLines(file, config, counters, computeTotals(counters), clock);
+  writeReportLines(file, config, counters, computeTotals(counters), now);
   file.close();
 }
 

@@ -13,7 +13,6 @@
 namespace jxkvsx {
 namespace {
 
-using testing::FakeClock;
 using testing::MemoryFileSystem;
 
 constexpr const char* kReportPath = "/REPORT.BBS";
@@ -175,28 +174,28 @@ AnalyzerConfig configWith(const std::array<UserSearch, kUserSearches>& searches,
 
 // Writes a report into an in-memory file system; a RunError is kept, and the file is then
 // closed as the end of a run would close it.
+// The date and time of the expected reports' date line.
+constexpr ClockReading kReportTime{2001, 1, 5, 9, 7, 3, 0};
+
 struct Written {
   std::string bytes;
   int error = 0;
-  int clockReads = 0;
 };
 
 Written writeWith(const EventCounters& counters,
                   const std::array<UserSearch, kUserSearches>& searches,
-                  std::int16_t searchesDefined, ClockReading at = {2001, 1, 5, 9, 7, 3, 0}) {
+                  std::int16_t searchesDefined, ClockReading at = kReportTime) {
   MemoryFileSystem files;
   TextFile file(files);
-  FakeClock clock(at);
   Written written;
   try {
-    writeReport(file, configWith(searches, searchesDefined), counters, clock, {});
+    writeReport(file, configWith(searches, searchesDefined), counters, at, {});
     EXPECT_FALSE(file.isOpen()) << "the report closes its file";
   } catch (const RunError& error) {
     written.error = error.number();
     file.closeAllFiles();
   }
   written.bytes = files.contents(kReportPath);
-  written.clockReads = clock.reads;
   return written;
 }
 
@@ -216,7 +215,6 @@ TEST(ReportWriter, WholeReportWithThreeSearches) {
   ASSERT_EQ(expected.size(), 38u);
   EXPECT_EQ(written.bytes, joinLines(expected));
   EXPECT_EQ(splitLines(written.bytes), expected) << "line by line";
-  EXPECT_EQ(written.clockReads, 1);
 }
 
 TEST(ReportWriter, WholeReportWithoutSearches) {
@@ -373,7 +371,6 @@ TEST(ReportWriter, DateLineUsesOneRoundedReading) {
     ASSERT_GT(lines.size(), 5u) << "case " << c.dateLine;
     EXPECT_EQ(lines[5], "\xBA" + times(20, ' ') + "@17@" + c.dateLine + times(21, ' ') + "@1F@\xBA")
         << "case " << c.dateLine;
-    EXPECT_EQ(written.clockReads, 1) << "case " << c.dateLine;
   }
 }
 
@@ -381,8 +378,7 @@ TEST(ReportWriter, ReplacesAnExistingReport) {
   MemoryFileSystem files;
   files.addFile(kReportPath, std::string(5000, 'x'));
   TextFile file(files);
-  FakeClock clock;
-  writeReport(file, configWith({}, 0), chosenCounts(), clock, {});
+  writeReport(file, configWith({}, 0), chosenCounts(), kReportTime, {});
   EXPECT_EQ(files.contents(kReportPath), joinLines(expectedBody()));
 }
 
@@ -393,9 +389,8 @@ TEST(ReportWriter, NeverReplacesAnInput) {
   FileStatus log;
   ASSERT_EQ(files.status("/BBS/LOG.TXT", log), HostError::none);
   TextFile file(files);
-  FakeClock clock;
   try {
-    writeReport(file, configWith(threeSearches(), 3), chosenCounts(), clock,
+    writeReport(file, configWith(threeSearches(), 3), chosenCounts(), kReportTime,
                 std::span(&log.identity, 1));
     ADD_FAILURE() << "the log was replaced";
   } catch (const RunError& error) {

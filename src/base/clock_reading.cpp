@@ -1,4 +1,4 @@
-#include "console/clock.h"
+#include "base/clock_reading.h"
 
 namespace jxkvsx {
 
