@@ -502,10 +502,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shown = std::make_unique<jxkvsx::PlainTextRenderer>(out);
     } else if (renderer == 1) {
       // An xterm-like terminal showing UTF-8, with the built-in codes.
-      jxkvsx::TerminalCodes codes;
-      codes.colours = mode;
-      codes.characters = jxkvsx::CharacterSet::utf8;
-      shown = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
+      jxkvsx::TerminalRendering rendering;
+      rendering.colourMode = mode;
+      rendering.characters = jxkvsx::CharacterSet::utf8;
+      shown = std::make_unique<jxkvsx::TerminalRenderer>(out, rendering);
     } else {
       shown = std::make_unique<jxkvsx::HtmlRenderer>(out, title);
     }

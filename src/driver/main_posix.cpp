@@ -64,7 +64,7 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   if (choice.terminal) {
     display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
     speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
-        standardOutput, choice.codes.capabilities.bell, choice.linuxConsole, &guard);
+        standardOutput, choice.rendering.capabilities.bell, choice.linuxConsole, &guard);
     // Keys typed during the run are neither echoed over the screens nor left for the shell.
     keyboard.holdTerminal();
   } else {

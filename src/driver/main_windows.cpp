@@ -64,7 +64,7 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
   if (choice.terminal) {
     display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
     speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
-        standardOutput, choice.codes.capabilities.bell, false, &guard);
+        standardOutput, choice.rendering.capabilities.bell, false, &guard);
   } else {
     display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
     speaker = std::make_unique<jxkvsx::SilentSpeaker>();

@@ -59,20 +59,20 @@ Sequence sequenceWith(const char* format, int parameter) {
 }
 
 TerminalCapabilities capabilitiesOfCurrentEntry() {
-  TerminalCapabilities codes;
-  codes.enterAlternateScreen = sequence("smcup");
-  codes.leaveAlternateScreen = sequence("rmcup");
-  codes.hideCursor = sequence("civis");
-  codes.showCursor = sequence("cnorm");
-  codes.clearScreen = sequence("clear");
-  codes.resetAttributes = sequence("sgr0");
-  codes.bold = sequence("bold");
-  if (const char* ring = stringCapability("bel"); ring != nullptr) codes.bell = padded(ring);
+  TerminalCapabilities terminal;
+  terminal.enterAlternateScreen = sequence("smcup");
+  terminal.leaveAlternateScreen = sequence("rmcup");
+  terminal.hideCursor = sequence("civis");
+  terminal.showCursor = sequence("cnorm");
+  terminal.clearScreen = sequence("clear");
+  terminal.resetAttributes = sequence("sgr0");
+  terminal.bold = sequence("bold");
+  if (const char* ring = stringCapability("bel"); ring != nullptr) terminal.bell = padded(ring);
   if (const char* cup = stringCapability("cup"); cup != nullptr) {
-    codes.cursorTo.reserve(std::size_t{kRows} * kColumns);
+    terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        codes.cursorTo.push_back(padded(tiparm(cup, row, column)));
+        terminal.cursorTo.push_back(padded(tiparm(cup, row, column)));
       }
     }
   }
@@ -80,19 +80,19 @@ TerminalCapabilities capabilitiesOfCurrentEntry() {
   const char* setab = stringCapability("setab");
   const int colours = tigetnum("colors");
   if (setaf != nullptr && setab != nullptr && colours > 0) {
-    codes.colours = colours;
+    terminal.colours = colours;
     for (int colour = 0; colour < std::min(colours, 16); ++colour) {
-      codes.foreground.push_back(sequenceWith(setaf, colour));
-      codes.background.push_back(sequenceWith(setab, colour));
+      terminal.foreground.push_back(sequenceWith(setaf, colour));
+      terminal.background.push_back(sequenceWith(setab, colour));
     }
   }
   if (const char* pairs = stringCapability("acsc"); pairs != nullptr) {
-    codes.lineDrawingPairs = pairs;
+    terminal.lineDrawingPairs = pairs;
   }
-  codes.enterLineDrawing = sequence("smacs");
-  codes.leaveLineDrawing = sequence("rmacs");
-  codes.enableLineDrawing = sequence("enacs");
-  return codes;
+  terminal.enterLineDrawing = sequence("smacs");
+  terminal.leaveLineDrawing = sequence("rmacs");
+  terminal.enableLineDrawing = sequence("enacs");
+  return terminal;
 }
 
 }  // namespace
@@ -106,9 +106,9 @@ std::optional<TerminalCapabilities> readTerminfo(const char* term, int fd) {
     if (status == 1) return TerminalCapabilities{};
     return std::nullopt;
   }
-  TerminalCapabilities codes = capabilitiesOfCurrentEntry();
+  TerminalCapabilities terminal = capabilitiesOfCurrentEntry();
   del_curterm(cur_term);
-  return codes;
+  return terminal;
 }
 
 std::optional<std::string> localeCodeset() {

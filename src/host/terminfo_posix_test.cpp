@@ -49,21 +49,21 @@ TEST(ReadTerminfo, EachTerminalTypeOfTheHost) {
     const std::optional<TerminalCapabilities> entry = readTerminfo(c.term, -1);
     ASSERT_EQ(entry.has_value(), c.entry) << "case " << c.term;
     const DisplayChoice choice = chooseDisplay(true, c.term, entry, nullptr, true);
-    const TerminalCapabilities& codes = choice.codes.capabilities;
-    EXPECT_EQ(codes.enterAlternateScreen.bare, c.enterAlternateScreen) << "case " << c.term;
-    EXPECT_EQ(codes.clearScreen.bare, c.clearScreen) << "case " << c.term;
-    EXPECT_EQ(codes.hideCursor.bare, c.hideCursor) << "case " << c.term;
+    const TerminalCapabilities& terminal = choice.rendering.capabilities;
+    EXPECT_EQ(terminal.enterAlternateScreen.bare, c.enterAlternateScreen) << "case " << c.term;
+    EXPECT_EQ(terminal.clearScreen.bare, c.clearScreen) << "case " << c.term;
+    EXPECT_EQ(terminal.hideCursor.bare, c.hideCursor) << "case " << c.term;
     const std::size_t row2Column5 = kColumns + 4;
-    EXPECT_EQ(codes.hasCursorAddressing() ? withoutPadding(codes.cursorTo[row2Column5]) : "",
+    EXPECT_EQ(terminal.hasCursorAddressing() ? withoutPadding(terminal.cursorTo[row2Column5]) : "",
               c.cursorToRow2Column5)
         << "case " << c.term;
     if (!c.lightMagenta.empty()) {
-      EXPECT_EQ(codes.foreground.at(13).bare, c.lightMagenta) << "case " << c.term;
+      EXPECT_EQ(terminal.foreground.at(13).bare, c.lightMagenta) << "case " << c.term;
     }
     EXPECT_EQ(choice.runPage, c.runPage) << "case " << c.term;
-    EXPECT_EQ(choice.codes.colours, c.colours) << "case " << c.term;
-    EXPECT_EQ(choice.codes.characters, CharacterSet::utf8) << "case " << c.term;
-    EXPECT_EQ(chooseDisplay(true, c.term, entry, nullptr, false).codes.characters,
+    EXPECT_EQ(choice.rendering.colourMode, c.colours) << "case " << c.term;
+    EXPECT_EQ(choice.rendering.characters, CharacterSet::utf8) << "case " << c.term;
+    EXPECT_EQ(chooseDisplay(true, c.term, entry, nullptr, false).rendering.characters,
               c.charactersOutsideUtf8)
         << "case " << c.term;
   }

@@ -70,7 +70,7 @@ struct ReportRow {
   bool endsGroup;
 };
 
-constexpr ReportRow kRows[] = {
+constexpr ReportRow kReportRows[] = {
     {"@0F@", "Remote logons", EventId::remoteLogon, Figure::none, false},
     {"", "Local Logons", EventId::localLogon, Figure::none, false},
     {"", "Normal logoffs", EventId::normalLogoff, Figure::percentOfLogons, false},
@@ -95,20 +95,20 @@ constexpr ReportRow kRows[] = {
 // A new event without a row, or a row counted twice, stops the build here.
 constexpr bool eachEventHasOneRow() {
   std::array<int, kEventKinds> rowsOfEvent{};
-  for (const ReportRow& row : kRows) ++rowsOfEvent[static_cast<std::size_t>(row.event)];
+  for (const ReportRow& row : kReportRows) ++rowsOfEvent[static_cast<std::size_t>(row.event)];
   for (int rows : rowsOfEvent) {
     if (rows != 1) return false;
   }
   return true;
 }
-static_assert(std::size(kRows) == kEventKinds, "every event needs one report row");
+static_assert(std::size(kReportRows) == kEventKinds, "every event needs one report row");
 static_assert(eachEventHasOneRow(), "every event needs exactly one report row");
 
 // A colour opens a group exactly where the row before ended one, and the last row ends the
 // last group; every label leaves its count in the count column.
 constexpr bool rowsFormGroups() {
   bool groupEnded = true;
-  for (const ReportRow& row : kRows) {
+  for (const ReportRow& row : kReportRows) {
     if (row.colour.empty() == groupEnded) return false;
     if (row.label.size() > kLabelColumns) return false;
     groupEnded = row.endsGroup;
@@ -240,7 +240,7 @@ void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventC
   const std::array<UserSearch, kUserSearches>& searches = config.searches;
   writeHeader(file, now);
   file.putLineEnd();
-  for (const ReportRow& row : kRows) {
+  for (const ReportRow& row : kReportRows) {
     writeRow(file, row, counters, totals);
     if (row.endsGroup) file.putLineEnd();
   }

@@ -32,31 +32,31 @@ bool localeIsUtf8(const char* codeset, const char* localeName) {
   return lower.ends_with(".utf-8") || lower.ends_with(".utf8");
 }
 
-TerminalCodes chooseTerminalCodes(const char* term,
-                                  const std::optional<TerminalCapabilities>& entry,
-                                  const char* colorterm, bool utf8Locale) {
+TerminalRendering chooseTerminalRendering(const char* term,
+                                          const std::optional<TerminalCapabilities>& entry,
+                                          const char* colorterm, bool utf8Locale) {
   const std::string_view name = term == nullptr ? "" : term;
-  TerminalCodes codes;
+  TerminalRendering rendering;
   if (!refusedName(name)) {
-    codes.capabilities = entry ? *entry : builtInXtermCapabilities();
+    rendering.capabilities = entry ? *entry : builtInXtermCapabilities();
   }
-  if (refusedName(name) || !codes.capabilities.hasCursorAddressing()) {
+  if (refusedName(name) || !rendering.capabilities.hasCursorAddressing()) {
     // Without cursor control the terminal gets text and line ends only, and its bell.
     TerminalCapabilities plain;
     plain.bell = entry && !entry->bell.empty() ? entry->bell : "\a";
-    return TerminalCodes{plain, ColourMode::none,
-                         utf8Locale ? CharacterSet::utf8 : CharacterSet::ascii};
+    return TerminalRendering{plain, ColourMode::none,
+                             utf8Locale ? CharacterSet::utf8 : CharacterSet::ascii};
   }
-  codes.colours = colourModeFor(
-      codes.capabilities,
+  rendering.colourMode = colourModeFor(
+      rendering.capabilities,
       colorterm == nullptr ? std::nullopt : std::optional<std::string_view>(colorterm));
   if (utf8Locale) {
-    codes.characters = CharacterSet::utf8;
+    rendering.characters = CharacterSet::utf8;
   } else {
-    codes.characters =
-        codes.capabilities.hasLineDrawing() ? CharacterSet::lineDrawing : CharacterSet::ascii;
+    rendering.characters =
+        rendering.capabilities.hasLineDrawing() ? CharacterSet::lineDrawing : CharacterSet::ascii;
   }
-  return codes;
+  return rendering;
 }
 
 DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term,
@@ -65,8 +65,8 @@ DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term,
   DisplayChoice choice;
   if (!outputIsTerminal) return choice;
   choice.terminal = true;
-  choice.codes = chooseTerminalCodes(term, entry, colorterm, utf8Locale);
-  choice.runPage = choice.codes.capabilities.hasCursorAddressing();
+  choice.rendering = chooseTerminalRendering(term, entry, colorterm, utf8Locale);
+  choice.runPage = choice.rendering.capabilities.hasCursorAddressing();
   choice.linuxConsole = term != nullptr && std::string_view(term) == "linux";
   return choice;
 }

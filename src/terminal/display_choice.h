@@ -11,11 +11,11 @@ namespace jxkvsx {
 
 // What a terminal gets: its sequences, and how the text's colours and characters are shown
 // with them.
-struct TerminalCodes {
+struct TerminalRendering {
   TerminalCapabilities capabilities = builtInXtermCapabilities();
-  ColourMode colours = ColourMode::ansi16;
+  ColourMode colourMode = ColourMode::ansi16;
   CharacterSet characters = CharacterSet::utf8;
-  friend bool operator==(const TerminalCodes&, const TerminalCodes&) = default;
+  friend bool operator==(const TerminalRendering&, const TerminalRendering&) = default;
 };
 
 // The display a run uses, decided from what main reads of its environment.
@@ -27,7 +27,7 @@ struct DisplayChoice {
   bool runPage = false;
   // The Linux console, whose bell pitch and length can be set.
   bool linuxConsole = false;
-  TerminalCodes codes;
+  TerminalRendering rendering;
   friend bool operator==(const DisplayChoice&, const DisplayChoice&) = default;
 };
 
@@ -46,12 +46,12 @@ bool localeIsUtf8(const char* codeset, const char* localeName);
 // Colours as colourModeFor(capabilities, COLORTERM) decides. Characters in UTF-8 when the
 // locale is UTF-8; otherwise through the line-drawing set where the terminal has one and can
 // address its cursor, else in ASCII.
-TerminalCodes chooseTerminalCodes(const char* term,
-                                  const std::optional<TerminalCapabilities>& entry,
-                                  const char* colorterm, bool utf8Locale);
+TerminalRendering chooseTerminalRendering(const char* term,
+                                          const std::optional<TerminalCapabilities>& entry,
+                                          const char* colorterm, bool utf8Locale);
 
-// Chooses the display from whether standard output is a terminal and the terminal's codes as
-// chooseTerminalCodes gives them. A run page where the codes can address the cursor.
+// Chooses the display from whether standard output is a terminal and the terminal's rendering as
+// chooseTerminalRendering gives them. A run page where the terminal can address the cursor.
 DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term,
                             const std::optional<TerminalCapabilities>& entry, const char* colorterm,
                             bool utf8Locale);

@@ -17,7 +17,7 @@ struct Decided {
 };
 
 Decided decided(const DisplayChoice& choice) {
-  return Decided{choice.terminal, choice.runPage, choice.codes.colours, choice.linuxConsole};
+  return Decided{choice.terminal, choice.runPage, choice.rendering.colourMode, choice.linuxConsole};
 }
 
 std::ostream& operator<<(std::ostream& out, const Decided& d) {
@@ -63,7 +63,7 @@ TEST(ChooseDisplay, FromTheTerminalAndItsVariables) {
         chooseDisplay(c.outputIsTerminal, c.term, std::nullopt, c.colorterm, true);
     EXPECT_EQ(decided(choice), c.choice) << "case " << c.name;
     if (choice.runPage) {
-      EXPECT_EQ(choice.codes.capabilities, builtInXtermCapabilities()) << "case " << c.name;
+      EXPECT_EQ(choice.rendering.capabilities, builtInXtermCapabilities()) << "case " << c.name;
     }
   }
 }
@@ -132,17 +132,18 @@ TEST(ChooseDisplay, FromTheTerminfoEntry) {
     const DisplayChoice choice = chooseDisplay(true, "some-terminal", c.entry, c.colorterm, c.utf8);
     EXPECT_TRUE(choice.terminal) << "case " << c.name;
     EXPECT_EQ(choice.runPage, c.runPage) << "case " << c.name;
-    EXPECT_EQ(choice.codes.capabilities.hasAlternateScreen(), c.alternateScreen)
+    EXPECT_EQ(choice.rendering.capabilities.hasAlternateScreen(), c.alternateScreen)
         << "case " << c.name;
-    EXPECT_EQ(choice.codes.colours, c.colours) << "case " << c.name;
-    EXPECT_EQ(choice.codes.characters, c.characters) << "case " << c.name;
+    EXPECT_EQ(choice.rendering.colourMode, c.colours) << "case " << c.name;
+    EXPECT_EQ(choice.rendering.characters, c.characters) << "case " << c.name;
     if (c.runPage) {
-      EXPECT_EQ(choice.codes.capabilities, c.entry) << "case " << c.name << ": the entry's bytes";
+      EXPECT_EQ(choice.rendering.capabilities, c.entry)
+          << "case " << c.name << ": the entry's bytes";
     } else {
       // No control sequence at all; the bell stays.
       TerminalCapabilities plain;
       plain.bell = "\a";
-      EXPECT_EQ(choice.codes.capabilities, plain) << "case " << c.name;
+      EXPECT_EQ(choice.rendering.capabilities, plain) << "case " << c.name;
     }
   }
 }
@@ -153,8 +154,8 @@ TEST(ChooseDisplay, RefusedNamesGetNoSequencesEvenWithAnEntry) {
     entry.bell = "\x07\x07";
     const DisplayChoice choice = chooseDisplay(true, term, entry, nullptr, true);
     EXPECT_FALSE(choice.runPage) << "TERM " << term;
-    EXPECT_TRUE(choice.codes.capabilities.resetAttributes.empty()) << "TERM " << term;
-    EXPECT_EQ(choice.codes.capabilities.bell, "\x07\x07") << "TERM " << term;
+    EXPECT_TRUE(choice.rendering.capabilities.resetAttributes.empty()) << "TERM " << term;
+    EXPECT_EQ(choice.rendering.capabilities.bell, "\x07\x07") << "TERM " << term;
   }
 }
 

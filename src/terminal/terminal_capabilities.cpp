@@ -52,24 +52,25 @@ std::string withoutPadding(std::string_view capability) {
 }
 
 TerminalCapabilities builtInXtermCapabilities() {
-  TerminalCapabilities codes;
-  codes.enterAlternateScreen = unpadded("\x1b[?1049h");
-  codes.leaveAlternateScreen = unpadded("\x1b[?1049l");
-  codes.hideCursor = unpadded("\x1b[?25l");
-  codes.showCursor = unpadded("\x1b[?25h");
-  codes.clearScreen = unpadded("\x1b[2J\x1b[H");
-  codes.resetAttributes = unpadded("\x1b[0m");
-  codes.bold = unpadded("\x1b[1m");
-  codes.bell = "\a";
-  codes.cursorTo.reserve(std::size_t{kRows} * kColumns);
+  TerminalCapabilities terminal;
+  terminal.enterAlternateScreen = unpadded("\x1b[?1049h");
+  terminal.leaveAlternateScreen = unpadded("\x1b[?1049l");
+  terminal.hideCursor = unpadded("\x1b[?25l");
+  terminal.showCursor = unpadded("\x1b[?25h");
+  terminal.clearScreen = unpadded("\x1b[2J\x1b[H");
+  terminal.resetAttributes = unpadded("\x1b[0m");
+  terminal.bold = unpadded("\x1b[1m");
+  terminal.bell = "\a";
+  terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      codes.cursorTo.push_back("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+      terminal.cursorTo.push_back("\x1b[" + std::to_string(row) + ";" + std::to_string(column) +
+                                  "H");
     }
   }
-  codes.colours = 16;
-  codes.joinedColours = true;
-  return codes;
+  terminal.colours = 16;
+  terminal.joinedColours = true;
+  return terminal;
 }
 
 }  // namespace jxkvsx

@@ -33,22 +33,22 @@ TEST(WithoutPadding, TakesOutEveryDelay) {
 }
 
 TEST(BuiltInXtermCapabilities, TheBytesOfAnXtermLikeTerminal) {
-  const TerminalCapabilities codes = builtInXtermCapabilities();
-  EXPECT_EQ(codes.enterAlternateScreen, unpadded("\x1b[?1049h"));
-  EXPECT_EQ(codes.leaveAlternateScreen, unpadded("\x1b[?1049l"));
-  EXPECT_EQ(codes.hideCursor, unpadded("\x1b[?25l"));
-  EXPECT_EQ(codes.showCursor, unpadded("\x1b[?25h"));
-  EXPECT_EQ(codes.resetAttributes, unpadded("\x1b[0m"));
-  EXPECT_EQ(codes.bell, "\a");
-  ASSERT_EQ(codes.cursorTo.size(), std::size_t{kRows} * kColumns);
-  EXPECT_EQ(codes.cursorTo.front(), "\x1b[1;1H");
-  EXPECT_EQ(codes.cursorTo[std::size_t{kColumns} + 4], "\x1b[2;5H");
-  EXPECT_EQ(codes.cursorTo.back(), "\x1b[25;80H");
-  EXPECT_TRUE(codes.joinedColours);
-  EXPECT_EQ(codes.colours, 16);
-  EXPECT_TRUE(codes.hasAlternateScreen());
-  EXPECT_TRUE(codes.hasCursorAddressing());
-  EXPECT_FALSE(codes.hasLineDrawing());
+  const TerminalCapabilities terminal = builtInXtermCapabilities();
+  EXPECT_EQ(terminal.enterAlternateScreen, unpadded("\x1b[?1049h"));
+  EXPECT_EQ(terminal.leaveAlternateScreen, unpadded("\x1b[?1049l"));
+  EXPECT_EQ(terminal.hideCursor, unpadded("\x1b[?25l"));
+  EXPECT_EQ(terminal.showCursor, unpadded("\x1b[?25h"));
+  EXPECT_EQ(terminal.resetAttributes, unpadded("\x1b[0m"));
+  EXPECT_EQ(terminal.bell, "\a");
+  ASSERT_EQ(terminal.cursorTo.size(), std::size_t{kRows} * kColumns);
+  EXPECT_EQ(terminal.cursorTo.front(), "\x1b[1;1H");
+  EXPECT_EQ(terminal.cursorTo[std::size_t{kColumns} + 4], "\x1b[2;5H");
+  EXPECT_EQ(terminal.cursorTo.back(), "\x1b[25;80H");
+  EXPECT_TRUE(terminal.joinedColours);
+  EXPECT_EQ(terminal.colours, 16);
+  EXPECT_TRUE(terminal.hasAlternateScreen());
+  EXPECT_TRUE(terminal.hasCursorAddressing());
+  EXPECT_FALSE(terminal.hasLineDrawing());
 }
 
 }  // namespace

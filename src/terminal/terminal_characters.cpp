@@ -83,9 +83,9 @@ ShownCharacter showCharacter(std::uint8_t byte, CharacterSet set,
 }
 
 void CharacterWriter::put(std::uint8_t byte) {
-  const ShownCharacter shown = showCharacter(byte, set_, codes_.lineDrawingPairs);
+  const ShownCharacter shown = showCharacter(byte, set_, terminal_.lineDrawingPairs);
   if (shown.lineDrawing && !inLineDrawing_) {
-    bytes_ += codes_.enterLineDrawing.padded;
+    bytes_ += terminal_.enterLineDrawing.padded;
     inLineDrawing_ = true;
   } else if (!shown.lineDrawing) {
     leaveLineDrawing();
@@ -99,7 +99,7 @@ void CharacterWriter::put(std::string_view text) {
 
 void CharacterWriter::leaveLineDrawing() {
   if (!inLineDrawing_) return;
-  bytes_ += codes_.leaveLineDrawing.padded;
+  bytes_ += terminal_.leaveLineDrawing.padded;
   inLineDrawing_ = false;
 }
 

@@ -42,8 +42,8 @@ ShownCharacter showCharacter(std::uint8_t byte, CharacterSet set,
 // arguments.
 class CharacterWriter {
  public:
-  CharacterWriter(std::string& bytes, CharacterSet set, const TerminalCapabilities& codes)
-      : bytes_(bytes), set_(set), codes_(codes) {}
+  CharacterWriter(std::string& bytes, CharacterSet set, const TerminalCapabilities& terminal)
+      : bytes_(bytes), set_(set), terminal_(terminal) {}
   void put(std::uint8_t byte);
   void put(std::string_view text);
   // Leaves the line-drawing set if in it; called before any other sequence and at the end.
@@ -52,7 +52,7 @@ class CharacterWriter {
  private:
   std::string& bytes_;
   CharacterSet set_;
-  const TerminalCapabilities& codes_;
+  const TerminalCapabilities& terminal_;
   bool inLineDrawing_ = false;
 };
 

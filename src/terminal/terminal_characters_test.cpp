@@ -9,11 +9,11 @@ namespace {
 
 // An xterm's line-drawing set: ESC ( 0 and ESC ( B, each character itself.
 TerminalCapabilities xtermLineDrawing() {
-  TerminalCapabilities codes;
-  codes.lineDrawingPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  codes.enterLineDrawing = unpadded("\x1b(0");
-  codes.leaveLineDrawing = unpadded("\x1b(B");
-  return codes;
+  TerminalCapabilities terminal;
+  terminal.lineDrawingPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  terminal.enterLineDrawing = unpadded("\x1b(0");
+  terminal.leaveLineDrawing = unpadded("\x1b(B");
+  return terminal;
 }
 
 TEST(ShowCharacter, InEachCharacterSet) {

@@ -13,21 +13,21 @@ using testing::EmulatorKind;
 
 // An xterm's line-drawing set: ESC ( 0 and ESC ( B, each character itself.
 TerminalCapabilities xtermLineDrawing() {
-  TerminalCapabilities codes;
-  codes.lineDrawingPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  codes.enterLineDrawing = unpadded("\x1b(0");
-  codes.leaveLineDrawing = unpadded("\x1b(B");
-  return codes;
+  TerminalCapabilities terminal;
+  terminal.lineDrawingPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  terminal.enterLineDrawing = unpadded("\x1b(0");
+  terminal.leaveLineDrawing = unpadded("\x1b(B");
+  return terminal;
 }
 
 // The Linux console's and screen's: the set readied once as G1 (enacs), then SO and SI.
 TerminalCapabilities shiftedLineDrawing() {
-  TerminalCapabilities codes;
-  codes.lineDrawingPairs = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  codes.enterLineDrawing = unpadded("\x0e");
-  codes.leaveLineDrawing = unpadded("\x0f");
-  codes.enableLineDrawing = unpadded("\x1b)0");
-  return codes;
+  TerminalCapabilities terminal;
+  terminal.lineDrawingPairs = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  terminal.enterLineDrawing = unpadded("\x0e");
+  terminal.leaveLineDrawing = unpadded("\x0f");
+  terminal.enableLineDrawing = unpadded("\x1b)0");
+  return terminal;
 }
 
 // What a VT100 shows for each line-drawing character used.
@@ -65,7 +65,7 @@ char32_t vt100Shows(char c) {
 TEST(CharacterWriter, BoxDrawingAndShadesShowOnATerminalThatIsNotUtf8) {
   struct Case {
     const char* name;
-    TerminalCapabilities codes;
+    TerminalCapabilities capabilities;
   };
   const Case cases[] = {{"xterm", xtermLineDrawing()}, {"SO and SI", shiftedLineDrawing()}};
   // Every box-drawing and shade character, then a letter that must show as itself.
@@ -73,8 +73,8 @@ TEST(CharacterWriter, BoxDrawingAndShadesShowOnATerminalThatIsNotUtf8) {
   for (int byte = 0xB0; byte <= 0xDA; ++byte) text += static_cast<char>(byte);
   text += "q";
   for (const Case& c : cases) {
-    std::string bytes = c.codes.enableLineDrawing.padded;
-    CharacterWriter writer(bytes, CharacterSet::lineDrawing, c.codes);
+    std::string bytes = c.capabilities.enableLineDrawing.padded;
+    CharacterWriter writer(bytes, CharacterSet::lineDrawing, c.capabilities);
     writer.put(text);
     writer.leaveLineDrawing();
     EmulatedTerminal terminal(kRows, kColumns, EmulatorKind{false, true});
@@ -82,14 +82,14 @@ TEST(CharacterWriter, BoxDrawingAndShadesShowOnATerminalThatIsNotUtf8) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
       const auto byte = static_cast<std::uint8_t>(text[i]);
       const ShownCharacter shown =
-          showCharacter(byte, CharacterSet::lineDrawing, c.codes.lineDrawingPairs);
+          showCharacter(byte, CharacterSet::lineDrawing, c.capabilities.lineDrawingPairs);
       EXPECT_EQ(terminal.cellCode(1, static_cast<int>(i) + 1), vt100Shows(shown.bytes[0]))
           << "case " << c.name << " byte " << int{byte};
     }
     EXPECT_EQ(terminal.cellCode(1, static_cast<int>(text.size())), U'q')
         << "case " << c.name << ": the set is left after the run";
     // One enter and one leave for the whole run of line-drawing characters.
-    const std::string& enter = c.codes.enterLineDrawing.padded;
+    const std::string& enter = c.capabilities.enterLineDrawing.padded;
     EXPECT_EQ(bytes.find(enter, bytes.find(enter) + 1), std::string::npos) << "case " << c.name;
   }
 }

@@ -42,21 +42,21 @@ std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgro
   return bytes;
 }
 
-ColourMode colourModeFor(const TerminalCapabilities& codes,
+ColourMode colourModeFor(const TerminalCapabilities& terminal,
                          std::optional<std::string_view> colorterm) {
   const bool eightOrMore =
-      codes.joinedColours ||
-      (codes.colours >= 8 && codes.foreground.size() >= 8 && codes.background.size() >= 8);
+      terminal.joinedColours ||
+      (terminal.colours >= 8 && terminal.foreground.size() >= 8 && terminal.background.size() >= 8);
   if (!eightOrMore) return ColourMode::none;
   if (colourModeFor(colorterm) == ColourMode::trueColour) return ColourMode::trueColour;
   const bool sixteen =
-      codes.joinedColours ||
-      (codes.colours >= 16 && codes.foreground.size() >= 16 && codes.background.size() >= 16);
+      terminal.joinedColours || (terminal.colours >= 16 && terminal.foreground.size() >= 16 &&
+                                 terminal.background.size() >= 16);
   return sixteen ? ColourMode::ansi16 : ColourMode::eight;
 }
 
 std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
-                      const TerminalCapabilities& codes, bool bare) {
+                      const TerminalCapabilities& terminal, bool bare) {
   const auto form = [bare](const Sequence& sequence) -> const std::string& {
     return bare ? sequence.bare : sequence.padded;
   };
@@ -69,20 +69,21 @@ std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
     case ColourMode::trueColour:
       return colourSequence(colours, mode, backgrounds);
     case ColourMode::ansi16: {
-      if (codes.joinedColours) return colourSequence(colours, mode, backgrounds);
-      if (codes.foreground.size() < 16 || codes.background.size() < 16) return "";
+      if (terminal.joinedColours) return colourSequence(colours, mode, backgrounds);
+      if (terminal.foreground.size() < 16 || terminal.background.size() < 16) return "";
       const auto index = [](int colour) {
         return std::size_t{colour < 8 ? 0U : 8U} + static_cast<std::size_t>(kAnsiColour[colour]);
       };
-      return form(codes.foreground[index(foreground)]) + form(codes.background[index(background)]);
+      return form(terminal.foreground[index(foreground)]) +
+             form(terminal.background[index(background)]);
     }
     case ColourMode::eight: {
-      if (codes.foreground.size() < 8 || codes.background.size() < 8) return "";
+      if (terminal.foreground.size() < 8 || terminal.background.size() < 8) return "";
       // Bold can only be ended by sgr0, so every rendition starts from it.
-      std::string bytes = form(codes.resetAttributes);
-      if (foreground >= 8) bytes += form(codes.bold);
-      bytes += form(codes.foreground[static_cast<std::size_t>(kAnsiColour[foreground])]);
-      bytes += form(codes.background[static_cast<std::size_t>(kAnsiColour[background])]);
+      std::string bytes = form(terminal.resetAttributes);
+      if (foreground >= 8) bytes += form(terminal.bold);
+      bytes += form(terminal.foreground[static_cast<std::size_t>(kAnsiColour[foreground])]);
+      bytes += form(terminal.background[static_cast<std::size_t>(kAnsiColour[background])]);
       return bytes;
     }
   }

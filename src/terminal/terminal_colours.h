@@ -44,19 +44,19 @@ enum class Backgrounds {
 // ANSI colours). A foreground above 15 shows as 15. No other attribute is touched.
 std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgrounds);
 
-// The colour mode for a terminal with `codes` and the COLORTERM variable: none without at least 8
-// colours set by setaf and setab (or built in); otherwise the 24-bit colours when COLORTERM says
+// The colour mode for a terminal with `terminal` and the COLORTERM variable: none without at least
+// 8 colours set by setaf and setab (or built in); otherwise the 24-bit colours when COLORTERM says
 // so (as colourModeFor reads it), else ansi16 from 16 colours up and eight below.
-ColourMode colourModeFor(const TerminalCapabilities& codes,
+ColourMode colourModeFor(const TerminalCapabilities& terminal,
                          std::optional<std::string_view> colorterm);
 
-// The bytes that set `colours` on a terminal with `codes`, whatever was set before: none gives
+// The bytes that set `colours` on a terminal with `terminal`, whatever was set before: none gives
 // "", eight gives sgr0, bold for a foreground of 8 to 15, then setaf and setab of the base
 // colours; ansi16 gives setaf and setab (colourSequence for joined colours); trueColour gives
 // colourSequence. A foreground above 15 shows as 15, a background as `backgrounds` says.
 // `bare` takes the sequences without their padding. Codes without the colours that the mode needs
 // give "".
 std::string rendition(Colours colours, ColourMode mode, Backgrounds backgrounds,
-                      const TerminalCapabilities& codes, bool bare = false);
+                      const TerminalCapabilities& terminal, bool bare = false);
 
 }  // namespace jxkvsx

@@ -89,16 +89,16 @@ std::string paddedReset() {
 // An entry's colours as terminfo gives them: setaf "ESC [ 3n m" (and 9n for 8 to 15), setab
 // "ESC [ 4n m" (10n), for `count` colours; bold, sgr0 with a padding for the run only.
 TerminalCapabilities entryColours(int count) {
-  TerminalCapabilities codes;
-  codes.colours = count;
+  TerminalCapabilities terminal;
+  terminal.colours = count;
   for (int colour = 0; colour < std::min(count, 16); ++colour) {
     const std::string digit = std::to_string(colour % 8);
-    codes.foreground.push_back(unpadded((colour < 8 ? "\x1b[3" : "\x1b[9") + digit + "m"));
-    codes.background.push_back(unpadded((colour < 8 ? "\x1b[4" : "\x1b[10") + digit + "m"));
+    terminal.foreground.push_back(unpadded((colour < 8 ? "\x1b[3" : "\x1b[9") + digit + "m"));
+    terminal.background.push_back(unpadded((colour < 8 ? "\x1b[4" : "\x1b[10") + digit + "m"));
   }
-  codes.bold = unpadded("\x1b[1m");
-  codes.resetAttributes = Sequence{paddedReset(), "\x1b[m"};
-  return codes;
+  terminal.bold = unpadded("\x1b[1m");
+  terminal.resetAttributes = Sequence{paddedReset(), "\x1b[m"};
+  return terminal;
 }
 
 TEST(Rendition, FromTheEntrysColours) {
@@ -176,7 +176,7 @@ TEST(Rendition, FromTheEntrysColours) {
 TEST(ColourModeFor, FromTheEntryAndColorterm) {
   struct Case {
     const char* name;
-    TerminalCapabilities codes;
+    TerminalCapabilities capabilities;
     std::optional<std::string_view> colorterm;
     ColourMode mode;
   };
@@ -191,7 +191,7 @@ TEST(ColourModeFor, FromTheEntryAndColorterm) {
       {"built in, truecolor", builtInXtermCapabilities(), "TrueColor", ColourMode::trueColour},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(colourModeFor(c.codes, c.colorterm), c.mode) << "case " << c.name;
+    EXPECT_EQ(colourModeFor(c.capabilities, c.colorterm), c.mode) << "case " << c.name;
   }
 }
 

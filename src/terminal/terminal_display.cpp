@@ -15,10 +15,12 @@ constexpr std::string_view kCancel = "\x18";
 // needed. finish() must end the writing.
 class CellWriter {
  public:
-  CellWriter(std::string& bytes, const TerminalCodes& codes)
-      : bytes_(bytes), codes_(codes), characters_(bytes, codes.characters, codes.capabilities) {}
+  CellWriter(std::string& bytes, const TerminalRendering& rendering)
+      : bytes_(bytes),
+        rendering_(rendering),
+        characters_(bytes, rendering.characters, rendering.capabilities) {}
   void put(int row, int column, const Cell& cell) {
-    const TerminalCapabilities& capabilities = codes_.capabilities;
+    const TerminalCapabilities& capabilities = rendering_.capabilities;
     if (row != row_ || column != column_) {
       characters_.leaveLineDrawing();
       bytes_ += capabilities.cursorTo[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
@@ -26,7 +28,7 @@ class CellWriter {
     if (!coloursKnown_ || !(colours_ == cell.colours)) {
       // A reset within the rendition may leave the line-drawing set on some terminals.
       characters_.leaveLineDrawing();
-      bytes_ += rendition(cell.colours, codes_.colours, Backgrounds::darkOnly, capabilities);
+      bytes_ += rendition(cell.colours, rendering_.colourMode, Backgrounds::darkOnly, capabilities);
       colours_ = cell.colours;
       coloursKnown_ = true;
     }
@@ -38,7 +40,7 @@ class CellWriter {
 
  private:
   std::string& bytes_;
-  const TerminalCodes& codes_;
+  const TerminalRendering& rendering_;
   CharacterWriter characters_;
   bool coloursKnown_ = false;
   Colours colours_;
@@ -48,10 +50,11 @@ class CellWriter {
 
 }  // namespace
 
-std::string renderPage(const Page& page, const TerminalCodes& codes, int rows, int columns) {
-  std::string bytes(codes.capabilities.resetAttributes.padded);
-  bytes += codes.capabilities.clearScreen.padded;
-  CellWriter writer(bytes, codes);
+std::string renderPage(const Page& page, const TerminalRendering& rendering, int rows,
+                       int columns) {
+  std::string bytes(rendering.capabilities.resetAttributes.padded);
+  bytes += rendering.capabilities.clearScreen.padded;
+  CellWriter writer(bytes, rendering);
   const int lastRow = std::min(rows, kRows);
   const int lastColumn = std::min(columns, kColumns);
   for (int r = 1; r <= lastRow; ++r) {
@@ -61,10 +64,10 @@ std::string renderPage(const Page& page, const TerminalCodes& codes, int rows, i
   return bytes;
 }
 
-std::string renderChanges(const Page& before, const Page& after, const TerminalCodes& codes,
+std::string renderChanges(const Page& before, const Page& after, const TerminalRendering& rendering,
                           int rows, int columns) {
   std::string bytes;
-  CellWriter writer(bytes, codes);
+  CellWriter writer(bytes, rendering);
   const int lastRow = std::min(rows, kRows);
   const int lastColumn = std::min(columns, kColumns);
   for (int r = 1; r <= lastRow; ++r) {
@@ -87,30 +90,30 @@ TerminalDisplay::~TerminalDisplay() {
 void TerminalDisplay::showPage(int page, const Page& contents) {
   const StopsHeld held(guard_);
   if (!choice_.runPage) return;
-  const TerminalCapabilities& codes = capabilities();
+  const TerminalCapabilities& terminal = capabilities();
   // The display may be told of a resize only now; the new size serves the drawing below.
   window_.takeResize();
   size_ = window_.size();
   std::string bytes;
   if (page == 1 && !onRunPage_) {
-    bytes += codes.enterAlternateScreen.padded;
-    if (usesLineDrawing()) bytes += codes.enableLineDrawing.padded;
-    bytes += codes.hideCursor.padded;
-    bytes += renderPage(contents, choice_.codes, size_.rows, size_.columns);
+    bytes += terminal.enterAlternateScreen.padded;
+    if (usesLineDrawing()) bytes += terminal.enableLineDrawing.padded;
+    bytes += terminal.hideCursor.padded;
+    bytes += renderPage(contents, choice_.rendering, size_.rows, size_.columns);
     drawn_ = contents;
     onRunPage_ = true;
     changedTerminal_ = true;
     setRestore(restoreFromRunPage(), resumeOnRunPage());
   } else if (page == 0 && onRunPage_) {
-    if (codes.hasAlternateScreen()) {
+    if (terminal.hasAlternateScreen()) {
       // Leaving restores the normal screen's cursor and rendition as saved when entering; some
       // terminals restore its visibility too, so it is hidden again until the end.
-      bytes += codes.leaveAlternateScreen.padded;
-      bytes += codes.hideCursor.padded;
+      bytes += terminal.leaveAlternateScreen.padded;
+      bytes += terminal.hideCursor.padded;
     } else {
       // The one screen held the run page: what the start page gets next starts on it cleared.
-      bytes += codes.resetAttributes.padded;
-      bytes += codes.clearScreen.padded;
+      bytes += terminal.resetAttributes.padded;
+      bytes += terminal.clearScreen.padded;
     }
     onRunPage_ = false;
     startPageRendition_.reset();
@@ -127,9 +130,9 @@ void TerminalDisplay::runPageChanged(const Page& contents) {
   if (!onRunPage_) return;
   if (window_.takeResize()) {
     size_ = window_.size();
-    write(renderPage(contents, choice_.codes, size_.rows, size_.columns));
+    write(renderPage(contents, choice_.rendering, size_.rows, size_.columns));
   } else {
-    write(renderChanges(drawn_, contents, choice_.codes, size_.rows, size_.columns));
+    write(renderChanges(drawn_, contents, choice_.rendering, size_.rows, size_.columns));
   }
   drawn_ = contents;
 }
@@ -143,14 +146,14 @@ void TerminalDisplay::redrawOnResize() {
   // A continue after a stop is noted as a resize too: the screen may show anything by then.
   if (!window_.takeResize()) return;
   size_ = window_.size();
-  write(renderPage(drawn_, choice_.codes, size_.rows, size_.columns));
+  write(renderPage(drawn_, choice_.rendering, size_.rows, size_.columns));
 }
 
 void TerminalDisplay::startPageText(std::string_view text, Colours colours, bool coloursSet) {
   const StopsHeld held(guard_);
   std::string bytes;
   startPageColours(bytes, colours, coloursSet);
-  CharacterWriter characters(bytes, choice_.codes.characters, capabilities());
+  CharacterWriter characters(bytes, choice_.rendering.characters, capabilities());
   characters.put(text);
   characters.leaveLineDrawing();
   write(bytes);
@@ -167,13 +170,13 @@ void TerminalDisplay::startPageLineEnd(Colours colours, bool coloursSet) {
 
 void TerminalDisplay::startPageColours(std::string& bytes, Colours colours, bool coloursSet) {
   if (!choice_.runPage) return;
-  const TerminalCapabilities& codes = capabilities();
-  std::string rendition(codes.resetAttributes.padded);
-  std::string bareRendition(codes.resetAttributes.bare);
+  const TerminalCapabilities& terminal = capabilities();
+  std::string rendition(terminal.resetAttributes.padded);
+  std::string bareRendition(terminal.resetAttributes.bare);
   if (coloursSet) {
-    const ColourMode mode = choice_.codes.colours;
-    rendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, codes);
-    bareRendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, codes, true);
+    const ColourMode mode = choice_.rendering.colourMode;
+    rendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, terminal);
+    bareRendition += jxkvsx::rendition(colours, mode, Backgrounds::darkOnly, terminal, true);
   }
   if (startPageRendition_ == rendition) return;
   bytes += rendition;
@@ -187,49 +190,50 @@ void TerminalDisplay::end() {
   const StopsHeld held(guard_);
   ended_ = true;
   if (!choice_.runPage) return;
-  const TerminalCapabilities& codes = capabilities();
+  const TerminalCapabilities& terminal = capabilities();
   std::string bytes;
-  if (onRunPage_ && codes.hasAlternateScreen()) {
-    bytes += codes.leaveAlternateScreen.padded;
+  if (onRunPage_ && terminal.hasAlternateScreen()) {
+    bytes += terminal.leaveAlternateScreen.padded;
   } else if (onRunPage_) {
-    bytes += codes.resetAttributes.padded;
-    bytes += codes.clearScreen.padded;
+    bytes += terminal.resetAttributes.padded;
+    bytes += terminal.clearScreen.padded;
   }
   onRunPage_ = false;
   if (changedTerminal_) {
-    bytes += codes.resetAttributes.padded;
-    bytes += codes.showCursor.padded;
+    bytes += terminal.resetAttributes.padded;
+    bytes += terminal.showCursor.padded;
   }
   write(bytes);
   setRestore("", "");
 }
 
 std::string TerminalDisplay::restoreFromRunPage() const {
-  const TerminalCapabilities& codes = capabilities();
+  const TerminalCapabilities& terminal = capabilities();
   std::string bytes(kCancel);
-  if (usesLineDrawing()) bytes += codes.leaveLineDrawing.bare;
-  bytes += codes.resetAttributes.bare;
+  if (usesLineDrawing()) bytes += terminal.leaveLineDrawing.bare;
+  bytes += terminal.resetAttributes.bare;
   // Without an alternate screen the run page is wiped, so that the shell's prompt that follows
   // does not land inside its window.
-  bytes += codes.hasAlternateScreen() ? codes.leaveAlternateScreen.bare : codes.clearScreen.bare;
-  bytes += codes.showCursor.bare;
+  bytes += terminal.hasAlternateScreen() ? terminal.leaveAlternateScreen.bare
+                                         : terminal.clearScreen.bare;
+  bytes += terminal.showCursor.bare;
   return bytes;
 }
 
 std::string TerminalDisplay::restoreFromStartPage() const {
-  const TerminalCapabilities& codes = capabilities();
+  const TerminalCapabilities& terminal = capabilities();
   std::string bytes(kCancel);
-  if (usesLineDrawing()) bytes += codes.leaveLineDrawing.bare;
-  bytes += codes.resetAttributes.bare;
-  bytes += codes.showCursor.bare;
+  if (usesLineDrawing()) bytes += terminal.leaveLineDrawing.bare;
+  bytes += terminal.resetAttributes.bare;
+  bytes += terminal.showCursor.bare;
   return bytes;
 }
 
 std::string TerminalDisplay::resumeOnRunPage() const {
-  const TerminalCapabilities& codes = capabilities();
-  std::string bytes(codes.enterAlternateScreen.bare);
-  if (usesLineDrawing()) bytes += codes.enableLineDrawing.bare;
-  bytes += codes.hideCursor.bare;
+  const TerminalCapabilities& terminal = capabilities();
+  std::string bytes(terminal.enterAlternateScreen.bare);
+  if (usesLineDrawing()) bytes += terminal.enableLineDrawing.bare;
+  bytes += terminal.hideCursor.bare;
   return bytes;
 }
 

@@ -29,14 +29,14 @@ class TerminalWindow {
   virtual bool takeResize() = 0;
 };
 
-// Draws a whole page from the top-left corner of a terminal of `rows` x `columns` with `codes`:
+// Draws a whole page from the top-left corner of a terminal of `rows` x `columns` with `rendering`:
 // the screen cleared in the terminal's default colours, then every cell that fits, in its colours
-// and characters as the codes show them. Leaves the cursor position and colours undefined, and
+// and characters as the rendering shows them. Leaves the cursor position and colours undefined, and
 // the terminal outside its line-drawing set.
-std::string renderPage(const Page& page, const TerminalCodes& codes, int rows, int columns);
+std::string renderPage(const Page& page, const TerminalRendering& rendering, int rows, int columns);
 
 // Draws only the cells that differ between `before` (what the terminal shows) and `after`.
-std::string renderChanges(const Page& before, const Page& after, const TerminalCodes& codes,
+std::string renderChanges(const Page& before, const Page& after, const TerminalRendering& rendering,
                           int rows, int columns);
 
 // The display on a terminal, in the sequences of the choice's codes. Page 1 is the terminal's
@@ -65,7 +65,7 @@ class TerminalDisplay : public Display {
   void showPage(int page, const Page& contents) override;
   // Draws the cells that changed (all of them after a resize).
   void runPageChanged(const Page& contents) override;
-  // The text in the codes' characters, after the colours: the terminal's defaults when never
+  // The text in the rendering's characters, after the colours: the terminal's defaults when never
   // set.
   void startPageText(std::string_view text, Colours colours, bool coloursSet) override;
   // CR LF.
@@ -78,8 +78,8 @@ class TerminalDisplay : public Display {
  private:
   void write(const std::string& bytes);
   void setRestore(std::string_view restore, std::string_view resume);
-  const TerminalCapabilities& capabilities() const { return choice_.codes.capabilities; }
-  bool usesLineDrawing() const { return choice_.codes.characters == CharacterSet::lineDrawing; }
+  const TerminalCapabilities& capabilities() const { return choice_.rendering.capabilities; }
+  bool usesLineDrawing() const { return choice_.rendering.characters == CharacterSet::lineDrawing; }
   // What a signal handler writes to give the terminal back, or to take it again after a stop.
   std::string restoreFromRunPage() const;
   std::string restoreFromStartPage() const;

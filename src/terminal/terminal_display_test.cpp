@@ -56,8 +56,8 @@ class RecordingGuard : public TerminalGuard {
 constexpr std::string_view kShellScreen = "bbs$ ls\r\nactivity.log  jxkvsx.cfg\r\nbbs$ ";
 
 // The built-in xterm-like codes in UTF-8, with the colours in `mode`.
-TerminalCodes xtermCodes(ColourMode mode = ColourMode::ansi16) {
-  return TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8};
+TerminalRendering xtermRendering(ColourMode mode = ColourMode::ansi16) {
+  return TerminalRendering{builtInXtermCapabilities(), mode, CharacterSet::utf8};
 }
 
 // A choice of the terminal display on an xterm-like terminal with a run page, or without one.
@@ -65,7 +65,7 @@ DisplayChoice xtermChoice(bool runPage = true) {
   DisplayChoice choice;
   choice.terminal = true;
   choice.runPage = runPage;
-  choice.codes = xtermCodes();
+  choice.rendering = xtermRendering();
   return choice;
 }
 
@@ -84,7 +84,7 @@ TEST(RenderPage, EveryCharacterInEveryColourPairShowsOnTheTerminal) {
   const Page page = everyCharacterPage();
   for (ColourMode mode : {ColourMode::ansi16, ColourMode::trueColour}) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(page, xtermCodes(mode), kRows, kColumns));
+    terminal.feed(renderPage(page, xtermRendering(mode), kRows, kColumns));
     EXPECT_EQ(terminal.differencesFrom(page), "")
         << "mode " << (mode == ColourMode::ansi16 ? "ansi16" : "trueColour");
   }
@@ -104,7 +104,7 @@ TEST(RenderPage, CodePage437BecomesItsUnicodeCharacters) {
     page.cellAt(1, static_cast<int>(i) + 1).character = cases[i].byte;
   }
   EmulatedTerminal terminal;
-  terminal.feed(renderPage(page, xtermCodes(), kRows, kColumns));
+  terminal.feed(renderPage(page, xtermRendering(), kRows, kColumns));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const char32_t code = terminal.cellCode(1, static_cast<int>(i) + 1);
     EXPECT_EQ(code == 0 ? U' ' : code, cases[i].shown) << "case byte " << int{cases[i].byte};
@@ -122,7 +122,7 @@ TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
   for (const Case& c : cases) {
     EmulatedTerminal terminal(c.rows, c.columns);
     terminal.feed("old text everywhere");
-    terminal.feed(renderPage(page, xtermCodes(), c.rows, c.columns));
+    terminal.feed(renderPage(page, xtermRendering(), c.rows, c.columns));
     EXPECT_EQ(terminal.differencesFrom(page), "") << "case " << c.name;
     // Nothing wrapped into or scrolled the rows below, nor the columns right of the page.
     if (c.rows > kRows) {
@@ -148,17 +148,17 @@ TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
   };
   for (const Case& c : cases) {
     EmulatedTerminal terminal;
-    terminal.feed(renderPage(c.before, xtermCodes(), kRows, kColumns));
-    const std::string changes = renderChanges(c.before, c.after, xtermCodes(), kRows, kColumns);
+    terminal.feed(renderPage(c.before, xtermRendering(), kRows, kColumns));
+    const std::string changes = renderChanges(c.before, c.after, xtermRendering(), kRows, kColumns);
     terminal.feed(changes);
     EXPECT_EQ(terminal.differencesFrom(c.after), "") << "case " << c.name;
   }
   // One step of the gauge is one cell: its place, its colours and its character.
   EXPECT_EQ(renderChanges(testing::gaugeRunPage(300, 6), testing::gaugeRunPage(300, 12),
-                          xtermCodes(), kRows, kColumns),
+                          xtermRendering(), kRows, kColumns),
             "\x1b[10;16H\x1b[95;40m\xE2\x96\x93");
-  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), xtermCodes(), kRows,
-                          kColumns),
+  EXPECT_EQ(renderChanges(testing::welcomeRunPage(), testing::welcomeRunPage(), xtermRendering(),
+                          kRows, kColumns),
             "");
 }
 
@@ -394,8 +394,8 @@ TEST(TerminalDisplay, DestroyedBeforeTheEndGivesTheTerminalBack) {
 // The xterm-like choice on a terminal like the Linux console: no alternate screen.
 DisplayChoice withoutAlternateScreen() {
   DisplayChoice choice = xtermChoice();
-  choice.codes.capabilities.enterAlternateScreen = {};
-  choice.codes.capabilities.leaveAlternateScreen = {};
+  choice.rendering.capabilities.enterAlternateScreen = {};
+  choice.rendering.capabilities.leaveAlternateScreen = {};
   return choice;
 }
 
@@ -451,20 +451,20 @@ TEST(TerminalDisplay, WithoutAnAlternateScreenAStopWipesTheRunPageAndAContinueRe
 // shifted in and out.
 DisplayChoice eightColoursAndLineDrawing() {
   DisplayChoice choice = xtermChoice();
-  TerminalCapabilities& codes = choice.codes.capabilities;
-  codes.joinedColours = false;
-  codes.colours = 8;
+  TerminalCapabilities& terminal = choice.rendering.capabilities;
+  terminal.joinedColours = false;
+  terminal.colours = 8;
   for (int colour = 0; colour < 8; ++colour) {
-    codes.foreground.push_back(unpadded("\x1b[3" + std::to_string(colour) + "m"));
-    codes.background.push_back(unpadded("\x1b[4" + std::to_string(colour) + "m"));
+    terminal.foreground.push_back(unpadded("\x1b[3" + std::to_string(colour) + "m"));
+    terminal.background.push_back(unpadded("\x1b[4" + std::to_string(colour) + "m"));
   }
-  codes.resetAttributes = unpadded("\x1b[m\x0f");
-  codes.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  codes.enterLineDrawing = unpadded("\x0e");
-  codes.leaveLineDrawing = unpadded("\x0f");
-  codes.enableLineDrawing = unpadded("\x1b(B\x1b)0");
-  choice.codes.colours = ColourMode::eight;
-  choice.codes.characters = CharacterSet::lineDrawing;
+  terminal.resetAttributes = unpadded("\x1b[m\x0f");
+  terminal.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  terminal.enterLineDrawing = unpadded("\x0e");
+  terminal.leaveLineDrawing = unpadded("\x0f");
+  terminal.enableLineDrawing = unpadded("\x1b(B\x1b)0");
+  choice.rendering.colourMode = ColourMode::eight;
+  choice.rendering.characters = CharacterSet::lineDrawing;
   return choice;
 }
 
@@ -517,7 +517,7 @@ TEST(TerminalDisplay, EightColoursAndTheLineDrawingSetOutsideUtf8) {
 
 TEST(TerminalDisplay, WithoutColoursTheLayoutStaysAndNoColourIsSent) {
   DisplayChoice choice = xtermChoice();
-  choice.codes.colours = ColourMode::none;
+  choice.rendering.colourMode = ColourMode::none;
   DisplayOnTerminal t(choice);
   TextConsole& console = t.console;
   showRunPage(console);

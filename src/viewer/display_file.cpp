@@ -273,28 +273,28 @@ void PlainTextRenderer::row(const ScreenRow& row) {
   wrote(out);
 }
 
-TerminalRenderer::TerminalRenderer(ByteWriter& out, const TerminalCodes& codes)
-    : RowRenderer(out), codes_(codes) {
+TerminalRenderer::TerminalRenderer(ByteWriter& out, const TerminalRendering& rendering)
+    : RowRenderer(out), rendering_(rendering) {
   for (int foreground = 0; foreground < 16; ++foreground) {
     for (int background = 0; background < 16; ++background) {
       const Colours colours{foreground, background};
-      renditions_[colourIndex(colours)] =
-          rendition(colours, codes_.colours, Backgrounds::withBright, codes_.capabilities);
+      renditions_[colourIndex(colours)] = rendition(
+          colours, rendering_.colourMode, Backgrounds::withBright, rendering_.capabilities);
     }
   }
 }
 
 void TerminalRenderer::begin(bool clearsScreen) {
-  if (codes_.characters == CharacterSet::lineDrawing) {
-    append(codes_.capabilities.enableLineDrawing.padded);
+  if (rendering_.characters == CharacterSet::lineDrawing) {
+    append(rendering_.capabilities.enableLineDrawing.padded);
   }
-  if (clearsScreen) append(codes_.capabilities.clearScreen.padded);
+  if (clearsScreen) append(rendering_.capabilities.clearScreen.padded);
 }
 
 void TerminalRenderer::row(const ScreenRow& row) {
   // Each row sets its colours afresh: a row may come after a scroll in the terminal's own.
   bool renditionSet = false;
-  if (codes_.characters == CharacterSet::utf8) {
+  if (rendering_.characters == CharacterSet::utf8) {
     char* out = room(kRowRoom);
     for (std::size_t run = 0; run < row.runCount; ++run) {
       const std::string& colours = renditions_[colourIndex(row.runs[run].colours)];
@@ -306,7 +306,7 @@ void TerminalRenderer::row(const ScreenRow& row) {
   } else {
     // Through the line-drawing set or in ASCII, left before each colour change and at the end.
     std::string bytes;
-    CharacterWriter characters(bytes, codes_.characters, codes_.capabilities);
+    CharacterWriter characters(bytes, rendering_.characters, rendering_.capabilities);
     for (std::size_t run = 0; run < row.runCount; ++run) {
       characters.leaveLineDrawing();
       const std::string& colours = renditions_[colourIndex(row.runs[run].colours)];
@@ -320,7 +320,7 @@ void TerminalRenderer::row(const ScreenRow& row) {
     append(bytes);
   }
   // Reset before the line end, so that a scroll does not paint the new row in the colours.
-  if (renditionSet) append(codes_.capabilities.resetAttributes.padded);
+  if (renditionSet) append(rendering_.capabilities.resetAttributes.padded);
   append("\r\n");
 }
 
@@ -496,15 +496,15 @@ std::string renderPlainText(const DisplayScreen& screen) {
   return render(screen, renderer, out);
 }
 
-std::string renderTerminal(const DisplayScreen& screen, const TerminalCodes& codes) {
+std::string renderTerminal(const DisplayScreen& screen, const TerminalRendering& rendering) {
   StringWriter out;
-  TerminalRenderer renderer(out, codes);
+  TerminalRenderer renderer(out, rendering);
   return render(screen, renderer, out);
 }
 
 std::string renderTerminal(const DisplayScreen& screen, ColourMode mode) {
   return renderTerminal(screen,
-                        TerminalCodes{builtInXtermCapabilities(), mode, CharacterSet::utf8});
+                        TerminalRendering{builtInXtermCapabilities(), mode, CharacterSet::utf8});
 }
 
 std::string renderHtml(const DisplayScreen& screen, std::string_view title) {

@@ -166,15 +166,15 @@ class PlainTextRenderer final : public RowRenderer {
   void row(const ScreenRow& row) override;
 };
 
-// Output for a terminal with `codes`, as renderTerminal below describes it.
+// Output for a terminal with `rendering`, as renderTerminal below describes it.
 class TerminalRenderer final : public RowRenderer {
  public:
-  TerminalRenderer(ByteWriter& out, const TerminalCodes& codes);
+  TerminalRenderer(ByteWriter& out, const TerminalRendering& rendering);
   void begin(bool clearsScreen) override;
   void row(const ScreenRow& row) override;
 
  private:
-  TerminalCodes codes_;
+  TerminalRendering rendering_;
   // The rendition of every pair of colours, foreground first.
   std::array<std::string, 256> renditions_;
 };
@@ -226,11 +226,11 @@ DisplayScreen layOutDisplayFile(std::string_view file);
 // The screen through each renderer, as one string.
 std::string renderPlainText(const DisplayScreen& screen);
 
-// Output for a terminal with `codes`: its clear first when the file clears the screen, then each
-// row in its colours (a bright background as a bright background where the terminal has one,
-// never blinking) and characters as the codes show them, attributes reset before every CR LF
+// Output for a terminal with `rendering`: its clear first when the file clears the screen, then
+// each row in its colours (a bright background as a bright background where the terminal has one,
+// never blinking) and characters as the rendering shows them, attributes reset before every CR LF
 // after a row that set them, so that the output ends with the terminal's own attributes.
-std::string renderTerminal(const DisplayScreen& screen, const TerminalCodes& codes);
+std::string renderTerminal(const DisplayScreen& screen, const TerminalRendering& rendering);
 
 // The same for an xterm-like terminal showing UTF-8, with the built-in codes: ESC[2J ESC[H first
 // when the file clears the screen, the colours as `mode` says.

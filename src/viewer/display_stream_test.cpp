@@ -79,11 +79,12 @@ class Writes final : public ByteWriter {
 enum class Form { plain, terminal, lineDrawing, html };
 
 // The terminals of the tests: 24-bit colours in UTF-8, or 16 through the line-drawing set.
-TerminalCodes codesFor(Form form) {
-  return form == Form::lineDrawing ? TerminalCodes{builtInXtermCapabilities(), ColourMode::ansi16,
-                                                   CharacterSet::lineDrawing}
-                                   : TerminalCodes{builtInXtermCapabilities(),
-                                                   ColourMode::trueColour, CharacterSet::utf8};
+TerminalRendering codesFor(Form form) {
+  return form == Form::lineDrawing
+             ? TerminalRendering{builtInXtermCapabilities(), ColourMode::ansi16,
+                                 CharacterSet::lineDrawing}
+             : TerminalRendering{builtInXtermCapabilities(), ColourMode::trueColour,
+                                 CharacterSet::utf8};
 }
 
 std::string wholeFile(const std::string& file, Form form) {

@@ -188,17 +188,17 @@ int show(const jxkvsx::ViewerCommand& command) {
   } else if (onTerminal) {
 #ifdef _WIN32
     // The console's built-in sequences in UTF-8, and COLORTERM, as for the analyzer's run.
-    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+    const jxkvsx::TerminalRendering rendering = jxkvsx::chooseTerminalRendering(
         jxkvsx::kConsoleTerminalType, std::nullopt, std::getenv("COLORTERM"), true);
 #else
     // The terminal is served as the analyzer's run is: its terminfo entry, COLORTERM, the locale.
     const char* term = std::getenv("TERM");
     const std::optional<std::string> codeset = jxkvsx::localeCodeset();
-    const jxkvsx::TerminalCodes codes = jxkvsx::chooseTerminalCodes(
+    const jxkvsx::TerminalRendering rendering = jxkvsx::chooseTerminalRendering(
         term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
         jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
 #endif
-    renderer = std::make_unique<jxkvsx::TerminalRenderer>(out, codes);
+    renderer = std::make_unique<jxkvsx::TerminalRenderer>(out, rendering);
   } else {
     renderer = std::make_unique<jxkvsx::PlainTextRenderer>(out);
   }

@@ -199,8 +199,8 @@ TEST(TerminalView, LongLinesWrapAtColumn80) {
 // Outside a UTF-8 locale, on a terminal that reads one byte as one character, with xterm's
 // line-drawing set and eight colours.
 TEST(TerminalView, SampleReportOutsideUtf8OnAnEightColourTerminal) {
-  TerminalCodes codes;
-  TerminalCapabilities& capabilities = codes.capabilities;
+  TerminalRendering rendering;
+  TerminalCapabilities& capabilities = rendering.capabilities;
   capabilities.joinedColours = false;
   capabilities.colours = 8;
   for (int colour = 0; colour < 8; ++colour) {
@@ -210,9 +210,9 @@ TEST(TerminalView, SampleReportOutsideUtf8OnAnEightColourTerminal) {
   capabilities.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   capabilities.enterLineDrawing = unpadded("\x1b(0");
   capabilities.leaveLineDrawing = unpadded("\x1b(B");
-  codes.colours = ColourMode::eight;
-  codes.characters = CharacterSet::lineDrawing;
-  const std::string output = renderTerminal(layOutDisplayFile(sampleReport()), codes);
+  rendering.colourMode = ColourMode::eight;
+  rendering.characters = CharacterSet::lineDrawing;
+  const std::string output = renderTerminal(layOutDisplayFile(sampleReport()), rendering);
   EXPECT_EQ(std::count_if(output.begin(), output.end(),
                           [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }),
             0);
