@@ -55,7 +55,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError, jxkvsx::SignalGuard& guard) {
   jxkvsx::PosixFileSystem files;
-  jxkvsx::PosixClock clock;
+  jxkvsx::HostClock clock;
   jxkvsx::SignalInterruptions interruptions;
   jxkvsx::PosixKeyboard keyboard(STDIN_FILENO, &guard);
   jxkvsx::PosixTerminalWindow window(STDOUT_FILENO);

@@ -46,7 +46,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError) {
   jxkvsx::WindowsFileSystem files;
-  jxkvsx::WindowsClock clock;
+  jxkvsx::HostClock clock;
   jxkvsx::ConsoleInterruptions interruptions;
   jxkvsx::ConsoleGuard guard;
   jxkvsx::WindowsKeyboard keyboard(GetStdHandle(STD_INPUT_HANDLE));

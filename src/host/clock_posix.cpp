@@ -6,7 +6,7 @@
 
 namespace jxkvsx {
 
-ClockReading PosixClock::now() {
+ClockReading HostClock::now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -23,7 +23,7 @@ ClockReading PosixClock::now() {
   return reading;
 }
 
-void PosixClock::sleepMilliseconds(int milliseconds) {
+void HostClock::sleepMilliseconds(int milliseconds) {
   if (milliseconds <= 0) return;
   timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1'000'000};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

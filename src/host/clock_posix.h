@@ -5,7 +5,7 @@
 namespace jxkvsx {
 
 // The host's local date and time of day, to the hundredth of a second.
-class PosixClock : public Clock {
+class HostClock : public Clock {
  public:
   // The local time now (clock_gettime and localtime_r); a leap second reads as second 59.
   ClockReading now() override;

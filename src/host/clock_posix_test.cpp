@@ -7,8 +7,8 @@
 namespace jxkvsx {
 namespace {
 
-TEST(PosixClock, ReadsTheLocalTimeOfDay) {
-  PosixClock clock;
+TEST(HostClock, ReadsTheLocalTimeOfDay) {
+  HostClock clock;
   // time() reads the kernel's coarse clock, which may lag a few milliseconds behind the clock
   // the program reads, so the bounds come from the same clock.
   const auto realSeconds = [] {

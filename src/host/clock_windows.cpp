@@ -4,7 +4,7 @@
 
 namespace jxkvsx {
 
-ClockReading WindowsClock::now() {
+ClockReading HostClock::now() {
   SYSTEMTIME local{};
   GetLocalTime(&local);
   ClockReading reading;
@@ -18,7 +18,7 @@ ClockReading WindowsClock::now() {
   return reading;
 }
 
-void WindowsClock::sleepMilliseconds(int milliseconds) {
+void HostClock::sleepMilliseconds(int milliseconds) {
   if (milliseconds <= 0) return;
   // Sleep may return up to a timer tick early; the wait is measured and finished here.
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);

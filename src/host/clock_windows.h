@@ -5,7 +5,7 @@
 namespace jxkvsx {
 
 // The host's local date and time of day, to the hundredth of a second.
-class WindowsClock : public Clock {
+class HostClock : public Clock {
  public:
   // The local time now (GetLocalTime), its milliseconds cut to hundredths.
   ClockReading now() override;

@@ -7,8 +7,8 @@
 namespace jxkvsx {
 namespace {
 
-TEST(WindowsClock, ReadsTheLocalTimeOfDay) {
-  WindowsClock clock;
+TEST(HostClock, ReadsTheLocalTimeOfDay) {
+  HostClock clock;
   const std::time_t before = std::time(nullptr);
   const ClockReading reading = clock.now();
   const std::time_t after = std::time(nullptr);
