@@ -18,8 +18,11 @@
 #include "host/clock_posix.h"
 #include "host/fd_sink_posix.h"
 #include "host/file_system_posix.h"
+#include "host/interruptions_posix.h"
 #include "host/keyboard_posix.h"
-#include "host/terminal_posix.h"
+#include "host/signals_posix.h"
+#include "host/terminal_guard_posix.h"
+#include "host/terminal_window_posix.h"
 #include "host/terminfo_posix.h"
 #include "terminal/display_choice.h"
 #include "terminal/terminal_display.h"
@@ -53,12 +56,12 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 // One run on the display chosen. Everything that changes the terminal is owned here, so that it
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
-                       jxkvsx::ByteSink& standardError, jxkvsx::SignalGuard& guard) {
+                       jxkvsx::ByteSink& standardError, jxkvsx::HostTerminalGuard& guard) {
   jxkvsx::PosixFileSystem files;
   jxkvsx::HostClock clock;
-  jxkvsx::SignalInterruptions interruptions;
-  jxkvsx::PosixKeyboard keyboard(STDIN_FILENO, &guard);
-  jxkvsx::PosixTerminalWindow window(STDOUT_FILENO);
+  jxkvsx::HostInterruptions interruptions;
+  jxkvsx::HostKeyboard keyboard(STDIN_FILENO, &guard);
+  jxkvsx::HostTerminalWindow window(STDOUT_FILENO);
   std::unique_ptr<jxkvsx::Display> display;
   std::unique_ptr<jxkvsx::Speaker> speaker;
   if (choice.terminal) {
@@ -73,7 +76,7 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   }
   // With the input redirected, the terminal of the screens still echoes what is typed on it:
   // it is quieted the same way, though its keys are not read.
-  std::optional<jxkvsx::PosixKeyboard> screenKeys;
+  std::optional<jxkvsx::HostKeyboard> screenKeys;
   if (choice.terminal && ::isatty(STDIN_FILENO) != 1) {
     screenKeys.emplace(STDOUT_FILENO, &guard);
     screenKeys->holdTerminal();
@@ -110,7 +113,7 @@ int main() {
   const jxkvsx::DisplayChoice choice = chooseDisplayHere();
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
-  jxkvsx::SignalGuard guard;
+  jxkvsx::HostTerminalGuard guard;
   try {
     return runOnChosenDisplay(choice, standardOutput, standardError, guard);
   } catch (...) {

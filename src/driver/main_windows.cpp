@@ -15,8 +15,12 @@
 #include "host/clock_windows.h"
 #include "host/fd_sink_windows.h"
 #include "host/file_system_windows.h"
+#include "host/interruptions_windows.h"
 #include "host/keyboard_windows.h"
-#include "host/terminal_windows.h"
+#include "host/signals_windows.h"
+#include "host/terminal_environment_windows.h"
+#include "host/terminal_guard_windows.h"
+#include "host/terminal_window_windows.h"
 #include "terminal/display_choice.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_speaker.h"
@@ -47,12 +51,12 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError) {
   jxkvsx::WindowsFileSystem files;
   jxkvsx::HostClock clock;
-  jxkvsx::ConsoleInterruptions interruptions;
-  jxkvsx::ConsoleGuard guard;
-  jxkvsx::WindowsKeyboard keyboard(GetStdHandle(STD_INPUT_HANDLE));
-  jxkvsx::WindowsTerminalWindow window;
+  jxkvsx::HostInterruptions interruptions;
+  jxkvsx::HostTerminalGuard guard;
+  jxkvsx::HostKeyboard keyboard(GetStdHandle(STD_INPUT_HANDLE));
+  jxkvsx::HostTerminalWindow window;
   // Taken before the display is built, given back after it is gone.
-  std::optional<jxkvsx::WindowsConsole> console;
+  std::optional<jxkvsx::TakenConsole> console;
   if (consoleSeen) console.emplace();
   // The built-in sequences in UTF-8 (there is no terminfo here); a console without
   // virtual-terminal processing is a terminal without cursor control, which has no run page.
@@ -80,7 +84,7 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
 }  // namespace
 
 int main() {
-  jxkvsx::installConsoleControlHandler();
+  jxkvsx::installSignalHandlers();
   const bool consoleSeen = jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess());
   jxkvsx::FdSink standardOutput(1);
   jxkvsx::FdSink standardError(2);

@@ -7,9 +7,9 @@
 
 namespace jxkvsx {
 
-void FdSink::write(std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
@@ -17,12 +17,17 @@ void FdSink::write(std::string_view bytes) {
     if (errno == EINTR) continue;
     // A descriptor left non-blocking by another program: wait for room as a blocking write would.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd entry{fd_, POLLOUT, 0};
+      pollfd entry{fd, POLLOUT, 0};
       if (poll(&entry, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    // The operator's screen is gone or refuses bytes; there is no one left to tell.
-    return;
+    return false;
   }
+  return true;
+}
+
+void FdSink::write(std::string_view bytes) {
+  // The operator's screen is gone or refuses bytes; there is no one left to tell.
+  writeAll(fd_, bytes);
 }
 
 }  // namespace jxkvsx

@@ -6,11 +6,15 @@
 
 namespace jxkvsx {
 
+// Writes all of `bytes` to `fd`, going on after an interrupted or short write and waiting for
+// room on a non-blocking descriptor; false when an error (a broken pipe, a bad descriptor, any
+// other) dropped the rest. It makes only async-signal-safe calls, so the signal handlers write
+// with it too.
+bool writeAll(int fd, std::string_view bytes);
+
 // A sink over a file descriptor it does not own (standard output or standard error). Writes all
-// bytes, going on after an interrupted or short write (and waiting for room on a non-blocking
-// descriptor); on a broken pipe, a bad descriptor or any
-// other error the rest is dropped silently. Writing to a broken pipe raises SIGPIPE unless the
-// program ignores it.
+// bytes as writeAll does; on a broken pipe, a bad descriptor or any other error the rest is
+// dropped silently. Writing to a broken pipe raises SIGPIPE unless the program ignores it.
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}

@@ -6,9 +6,13 @@
 
 namespace jxkvsx {
 
+// Writes all of `bytes` to `handle` as they are, going on after a short write; false when an
+// error (a closed pipe, any other) dropped the rest.
+bool writeAll(void* handle, std::string_view bytes);
+
 // A sink over a C library descriptor it does not own (standard output or standard error). Writes
-// all bytes to the descriptor's handle as they are, with no line ends changed, going on after a
-// short write; on a closed pipe or any other error the rest is dropped silently.
+// all bytes to the descriptor's handle as writeAll does, with no line ends changed; on a closed
+// pipe or any other error the rest is dropped silently.
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}

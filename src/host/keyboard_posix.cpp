@@ -36,19 +36,19 @@ bool keyIsComplete(std::string_view bytes) {
   return true;
 }
 
-PosixKeyboard::PosixKeyboard(int fd, PosixTerminalGuard* guard) : fd_(fd), guard_(guard) {
+HostKeyboard::HostKeyboard(int fd, KeyboardModeGuard* guard) : fd_(fd), guard_(guard) {
   isTerminal_ = tcgetattr(fd_, &saved_) == 0;
 }
 
-PosixKeyboard::~PosixKeyboard() {
+HostKeyboard::~HostKeyboard() {
   if (held_) {
     releaseTerminal();
   } else {
-    PosixKeyboard::endKeyWait();
+    HostKeyboard::endKeyWait();
   }
 }
 
-std::string PosixKeyboard::pollKey() {
+std::string HostKeyboard::pollKey() {
   if (ended_) return "";
   enterKeyMode();
   std::string key;
@@ -61,44 +61,44 @@ std::string PosixKeyboard::pollKey() {
   return key;
 }
 
-void PosixKeyboard::waitForKey(int milliseconds) {
+void HostKeyboard::waitForKey(int milliseconds) {
   if (!ended_) byteWaiting(milliseconds);
 }
 
-void PosixKeyboard::endKeyWait() {
+void HostKeyboard::endKeyWait() {
   if (held_ || !inKeyMode_) return;
   restoreMode();
   // What was typed during the wait is the run's, not the shell's.
   tcflush(fd_, TCIFLUSH);
 }
 
-void PosixKeyboard::holdTerminal() {
+void HostKeyboard::holdTerminal() {
   held_ = true;
   enterKeyMode();
 }
 
-void PosixKeyboard::releaseTerminal() {
+void HostKeyboard::releaseTerminal() {
   held_ = false;
   if (!isTerminal_) return;
   restoreMode();
   tcflush(fd_, TCIFLUSH);
 }
 
-void PosixKeyboard::restoreMode() {
+void HostKeyboard::restoreMode() {
   if (!inKeyMode_) return;
   tcsetattr(fd_, TCSANOW, &saved_);
   inKeyMode_ = false;
   if (guard_ != nullptr) guard_->setKeyboardRestore(fd_, nullptr);
 }
 
-bool PosixKeyboard::byteWaiting(int milliseconds) {
+bool HostKeyboard::byteWaiting(int milliseconds) {
   pollfd entry{fd_, POLLIN, 0};
   const int ready = poll(&entry, 1, milliseconds);
   // A hang-up or an error is reported as readable so that the read sees the end.
   return ready > 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-bool PosixKeyboard::readByte(char& byte) {
+bool HostKeyboard::readByte(char& byte) {
   for (;;) {
     const ssize_t got = read(fd_, &byte, 1);
     if (got == 1) return true;
@@ -109,7 +109,7 @@ bool PosixKeyboard::readByte(char& byte) {
   }
 }
 
-void PosixKeyboard::enterKeyMode() {
+void HostKeyboard::enterKeyMode() {
   if (!isTerminal_ || inKeyMode_) return;
   // The mode may have changed since construction (a shell job control stop, another program).
   if (tcgetattr(fd_, &saved_) != 0) return;

@@ -22,12 +22,12 @@ bool keyIsComplete(std::string_view bytes);
 // pollKey (after construction or after endKeyWait) puts it in non-canonical mode without echo,
 // signal keys left as they were; endKeyWait and the destructor restore the mode it had. The guard,
 // when given, is told the mode to put back while the terminal is in that mode.
-class PosixKeyboard : public Keyboard {
+class HostKeyboard : public Keyboard {
  public:
-  explicit PosixKeyboard(int fd, PosixTerminalGuard* guard = nullptr);
-  ~PosixKeyboard() override;
-  PosixKeyboard(const PosixKeyboard&) = delete;
-  PosixKeyboard& operator=(const PosixKeyboard&) = delete;
+  explicit HostKeyboard(int fd, KeyboardModeGuard* guard = nullptr);
+  ~HostKeyboard() override;
+  HostKeyboard(const HostKeyboard&) = delete;
+  HostKeyboard& operator=(const HostKeyboard&) = delete;
 
   // A waiting key, or "" at once (also once the input has ended).
   std::string pollKey() override;
@@ -53,7 +53,7 @@ class PosixKeyboard : public Keyboard {
   void restoreMode();
 
   int fd_;
-  PosixTerminalGuard* guard_;
+  KeyboardModeGuard* guard_;
   bool isTerminal_ = false;
   bool held_ = false;
   bool inKeyMode_ = false;

@@ -63,9 +63,9 @@ struct Pipe {
   int fds[2] = {-1, -1};
 };
 
-TEST(PosixKeyboard, PipeBytesAreKeysUntilTheEndOfInput) {
+TEST(HostKeyboard, PipeBytesAreKeysUntilTheEndOfInput) {
   Pipe input;
-  PosixKeyboard keyboard(input.fds[0]);
+  HostKeyboard keyboard(input.fds[0]);
   EXPECT_EQ(keyboard.pollKey(), "");
   EXPECT_FALSE(keyboard.inputEnded());
   input.feed("ab\x1b[A\x1b[15~\x1bOP\x03");
@@ -87,19 +87,19 @@ TEST(PosixKeyboard, PipeBytesAreKeysUntilTheEndOfInput) {
   keyboard.endKeyWait();
 }
 
-TEST(PosixKeyboard, LoneEscapeIsAKeyOfItsOwn) {
+TEST(HostKeyboard, LoneEscapeIsAKeyOfItsOwn) {
   Pipe input;
-  PosixKeyboard keyboard(input.fds[0]);
+  HostKeyboard keyboard(input.fds[0]);
   input.feed("\x1b");
   EXPECT_EQ(keyboard.pollKey(), "\x1b");
   input.feed("q");
   EXPECT_EQ(keyboard.pollKey(), "q");
 }
 
-TEST(PosixKeyboard, ReadErrorEndsTheInput) {
+TEST(HostKeyboard, ReadErrorEndsTheInput) {
   const int fd = open("/dev/null", O_WRONLY);
   ASSERT_GE(fd, 0);
-  PosixKeyboard keyboard(fd);
+  HostKeyboard keyboard(fd);
   keyboard.waitForKey(5000);
   EXPECT_EQ(keyboard.pollKey(), "");
   EXPECT_TRUE(keyboard.inputEnded());
@@ -124,7 +124,7 @@ struct Terminal {
   int terminal = -1;
 };
 
-TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
+TEST(HostKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
   Terminal pty;
   ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
   const tcflag_t before = pty.mode().c_lflag;
@@ -132,7 +132,7 @@ TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
   ASSERT_NE(before & ECHO, 0u);
   ASSERT_NE(before & ISIG, 0u);
   {
-    PosixKeyboard keyboard(pty.terminal);
+    HostKeyboard keyboard(pty.terminal);
     EXPECT_EQ(pty.mode().c_lflag, before) << "the mode changes only when keys are read";
     EXPECT_EQ(keyboard.pollKey(), "");
     const tcflag_t during = pty.mode().c_lflag;
@@ -156,10 +156,10 @@ TEST(PosixKeyboard, TerminalReadsKeysUnbufferedWithoutEcho) {
   EXPECT_EQ(pty.mode().c_lflag, before) << "the destructor restores the mode";
 }
 
-TEST(PosixKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
+TEST(HostKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
   Terminal pty;
   ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
-  PosixKeyboard keyboard(pty.terminal);
+  HostKeyboard keyboard(pty.terminal);
   EXPECT_EQ(keyboard.pollKey(), "");
   const std::string typed = "\xC3\xA9\x1b[[A";
   ASSERT_EQ(write(pty.typist, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
@@ -175,7 +175,7 @@ TEST(PosixKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
 }
 
 // Records what the keyboard tells the guard.
-class ModeGuard : public PosixTerminalGuard {
+class ModeGuard : public KeyboardModeGuard {
  public:
   void setScreenRestore(std::string_view) override {}
   void setBellRestore(std::string_view) override {}
@@ -187,13 +187,13 @@ class ModeGuard : public PosixTerminalGuard {
   tcflag_t lflag = 0;
 };
 
-TEST(PosixKeyboard, HeldTerminalKeepsKeyModeAndDropsUnreadKeysAtRelease) {
+TEST(HostKeyboard, HeldTerminalKeepsKeyModeAndDropsUnreadKeysAtRelease) {
   Terminal pty;
   ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
   const tcflag_t before = pty.mode().c_lflag;
   ModeGuard guard;
   {
-    PosixKeyboard keyboard(pty.terminal, &guard);
+    HostKeyboard keyboard(pty.terminal, &guard);
     keyboard.holdTerminal();
     const tcflag_t during = pty.mode().c_lflag;
     EXPECT_EQ(during & (ICANON | ECHO), 0u);
@@ -217,12 +217,12 @@ TEST(PosixKeyboard, HeldTerminalKeepsKeyModeAndDropsUnreadKeysAtRelease) {
   EXPECT_EQ(pty.mode().c_lflag, before);
 }
 
-TEST(PosixKeyboard, DestroyedWhileHeldGivesTheModeBack) {
+TEST(HostKeyboard, DestroyedWhileHeldGivesTheModeBack) {
   Terminal pty;
   ASSERT_TRUE(pty.ok) << "no pseudo-terminal";
   const tcflag_t before = pty.mode().c_lflag;
   {
-    PosixKeyboard keyboard(pty.terminal);
+    HostKeyboard keyboard(pty.terminal);
     keyboard.holdTerminal();
     ASSERT_NE(pty.mode().c_lflag, before);
   }

@@ -43,7 +43,7 @@ std::string consoleKeyText(const ConsoleKeyEvent& event) {
   return std::string{'\0', static_cast<char>(event.scanCode & 0xFF)};
 }
 
-WindowsKeyboard::WindowsKeyboard(void* input) : input_(input), kind_(Kind::other) {
+HostKeyboard::HostKeyboard(void* input) : input_(input), kind_(Kind::other) {
   DWORD mode = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
     ended_ = true;
@@ -54,7 +54,7 @@ WindowsKeyboard::WindowsKeyboard(void* input) : input_(input), kind_(Kind::other
   }
 }
 
-std::string WindowsKeyboard::pollKey() {
+std::string HostKeyboard::pollKey() {
   if (ended_) return "";
   if (kind_ != Kind::console) return readByte();
   for (;;) {
@@ -71,7 +71,7 @@ std::string WindowsKeyboard::pollKey() {
   }
 }
 
-std::string WindowsKeyboard::readByte() {
+std::string HostKeyboard::readByte() {
   if (kind_ == Kind::pipe) {
     DWORD available = 0;
     if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) {
@@ -89,7 +89,7 @@ std::string WindowsKeyboard::readByte() {
   return std::string(1, byte);
 }
 
-void WindowsKeyboard::waitForKey(int milliseconds) {
+void HostKeyboard::waitForKey(int milliseconds) {
   if (ended_ || milliseconds <= 0) return;
   if (kind_ == Kind::console) {
     WaitForSingleObject(input_, static_cast<DWORD>(milliseconds));
@@ -104,7 +104,7 @@ void WindowsKeyboard::waitForKey(int milliseconds) {
   }
 }
 
-void WindowsKeyboard::endKeyWait() {
+void HostKeyboard::endKeyWait() {
   if (kind_ == Kind::console) FlushConsoleInputBuffer(input_);
 }
 

@@ -26,12 +26,12 @@ std::string consoleKeyText(const ConsoleKeyEvent& event);
 // buffer, so that any key ends a wait without Enter and nothing is echoed; Ctrl-C stays the
 // console's (its control handler's). Input from a file or a pipe gives every byte as a key;
 // its end, a read error or the NUL device end the input for good.
-class WindowsKeyboard : public Keyboard {
+class HostKeyboard : public Keyboard {
  public:
   // `input` is the standard input handle, which stays the caller's.
-  explicit WindowsKeyboard(void* input);
-  WindowsKeyboard(const WindowsKeyboard&) = delete;
-  WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
+  explicit HostKeyboard(void* input);
+  HostKeyboard(const HostKeyboard&) = delete;
+  HostKeyboard& operator=(const HostKeyboard&) = delete;
 
   // A waiting key, or "" at once (also once the input has ended).
   std::string pollKey() override;

@@ -8,7 +8,7 @@
 namespace jxkvsx {
 namespace {
 
-TEST(WindowsKeyboard, KeyEventsAsText) {
+TEST(HostKeyboard, KeyEventsAsText) {
   struct Case {
     const char* name;
     ConsoleKeyEvent event;
@@ -34,11 +34,11 @@ TEST(WindowsKeyboard, KeyEventsAsText) {
 }
 
 // Standard input from a pipe: every byte is a key, and its end ends the input.
-TEST(WindowsKeyboard, BytesOfAPipeAreKeysUntilItEnds) {
+TEST(HostKeyboard, BytesOfAPipeAreKeysUntilItEnds) {
   HANDLE reading = nullptr;
   HANDLE writing = nullptr;
   ASSERT_TRUE(CreatePipe(&reading, &writing, nullptr, 0));
-  WindowsKeyboard keyboard(reading);
+  HostKeyboard keyboard(reading);
   EXPECT_EQ(keyboard.pollKey(), "") << "nothing typed yet";
   EXPECT_FALSE(keyboard.inputEnded());
   DWORD written = 0;
@@ -54,15 +54,15 @@ TEST(WindowsKeyboard, BytesOfAPipeAreKeysUntilItEnds) {
   CloseHandle(reading);
 }
 
-TEST(WindowsKeyboard, TheNulDeviceEndsTheInputAtOnce) {
+TEST(HostKeyboard, TheNulDeviceEndsTheInputAtOnce) {
   const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
-  WindowsKeyboard keyboard(nul);
+  HostKeyboard keyboard(nul);
   EXPECT_EQ(keyboard.pollKey(), "");
   EXPECT_TRUE(keyboard.inputEnded());
   CloseHandle(nul);
-  WindowsKeyboard none(INVALID_HANDLE_VALUE);
+  HostKeyboard none(INVALID_HANDLE_VALUE);
   EXPECT_TRUE(none.inputEnded());
 }
 

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "host/terminal_windows.h"
+#include "host/interruptions_windows.h"
+#include "host/signals_windows.h"
+#include "host/terminal_guard_windows.h"
 
 namespace {
 
@@ -55,9 +57,9 @@ int modes() {
 }
 
 int interrupt(std::string_view what) {
-  jxkvsx::installConsoleControlHandler();
-  jxkvsx::ConsoleGuard guard;
-  jxkvsx::ConsoleInterruptions interruptions;
+  jxkvsx::installSignalHandlers();
+  jxkvsx::HostTerminalGuard guard;
+  jxkvsx::HostInterruptions interruptions;
   guard.setScreenRestore("restored\r\n");
   if (what == "held") {
     interruptions.holdBack();
@@ -77,9 +79,9 @@ int interrupt(std::string_view what) {
 }
 
 int crash() {
-  jxkvsx::installConsoleControlHandler();
-  jxkvsx::WindowsConsole console;
-  jxkvsx::ConsoleGuard guard;
+  jxkvsx::installSignalHandlers();
+  jxkvsx::TakenConsole console;
+  jxkvsx::HostTerminalGuard guard;
   guard.setScreenRestore("restored\r\n");
   say("taken\r\n");
   volatile int* nowhere = nullptr;

@@ -24,7 +24,8 @@
 
 #include "terminal/display_choice.h"
 #ifdef _WIN32
-#include "host/terminal_windows.h"
+#include "host/signals_windows.h"
+#include "host/terminal_environment_windows.h"
 #else
 #include "host/terminfo_posix.h"
 #endif
@@ -172,7 +173,7 @@ int show(const jxkvsx::ViewerCommand& command) {
 #ifdef _WIN32
   // A console that someone sees is set up as for the analyzer's run: virtual-terminal mode and
   // UTF-8, given back when this returns.
-  std::optional<jxkvsx::WindowsConsole> console;
+  std::optional<jxkvsx::TakenConsole> console;
   if (command.action == Action::show && jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) {
     console.emplace();
   }
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
     // Ctrl-C gives the console back as it does to the analyzer.
-    jxkvsx::installConsoleControlHandler();
+    jxkvsx::installSignalHandlers();
     // The C library's descriptors in binary mode, so that no CR is added or taken away.
     _setmode(STDIN_FILENO, _O_BINARY);
     _setmode(STDOUT_FILENO, _O_BINARY);

@@ -1,12 +1,13 @@
-#include "host/terminal_windows.h"
+#include "host/terminal_environment_windows.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
+
+#include "host/signals_windows.h"
 
 namespace jxkvsx {
 namespace {
 
-TEST(WindowsConsole, SeenOnlyWhereSomeoneCanLook) {
+TEST(ConsoleFacts, SeenOnlyWhereSomeoneCanLook) {
   struct Case {
     const char* name;
     ConsoleFacts facts;
@@ -23,26 +24,12 @@ TEST(WindowsConsole, SeenOnlyWhereSomeoneCanLook) {
   for (const Case& c : cases) EXPECT_EQ(consoleIsSeen(c.facts), c.seen) << "case " << c.name;
 }
 
-TEST(WindowsConsole, ControlEventsEndWithTheStatusOfTheirSignal) {
-  struct Case {
-    DWORD event;
-    int status;
-  };
-  const Case cases[] = {
-      {CTRL_C_EVENT, 130},      {CTRL_BREAK_EVENT, 130},    {CTRL_CLOSE_EVENT, 129},
-      {CTRL_LOGOFF_EVENT, 143}, {CTRL_SHUTDOWN_EVENT, 143}, {99, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(statusOfControlEvent(c.event), c.status) << "case " << c.event;
-  }
-}
-
-TEST(WindowsConsole, TheTestsOwnOutputIsNoConsoleToTake) {
+TEST(ConsoleFacts, TheTestsOwnOutputIsNoConsoleToTake) {
   // CTest reads the tests' output through a pipe: nothing here may be taken or changed.
   const ConsoleFacts facts = consoleFactsOfTheProcess();
   EXPECT_FALSE(facts.outputIsConsole);
   EXPECT_FALSE(consoleIsSeen(facts));
-  WindowsConsole console;
+  TakenConsole console;
   EXPECT_FALSE(console.virtualTerminal());
 }
 

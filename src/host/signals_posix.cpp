@@ -1,13 +1,13 @@
-#include "host/terminal_posix.h"
+#include "host/signals_posix.h"
 
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+
+#include "host/fd_sink_posix.h"
 
 namespace jxkvsx {
 namespace {
@@ -32,21 +32,19 @@ constexpr int kEndingSignals[] = {
 // that is blocked ends the program at once without its handler.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-// A signal handler can reach no object of main's, so what it needs lives here, and nowhere else
-// in the program: the bytes and the terminal mode that give the terminal back, and the note of
-// a resize. The restore parts are written only by SignalGuard with the ending signals blocked and
-// read only by their handlers, so a handler never sees them half-written (a fault is not
-// blocked, but strikes in the program's own code, never while a part is copied); the resize note
-// is a lock-free atomic shared by its handler and PosixTerminalWindow.
-struct RestorePart {
+// The restore parts are written only by keepRestorePart and keepKeyboardRestore with the ending
+// signals blocked and read only by their handlers, so a handler never sees them half-written (a
+// fault is not blocked, but strikes in the program's own code, never while a part is copied); the
+// resize note is a lock-free atomic shared by its handlers and takeResizeNote.
+struct Part {
   char bytes[256];
   std::size_t length;
 };
 
 struct HandlerState {
-  RestorePart screen;
-  RestorePart screenResume;
-  RestorePart bell;
+  Part screen;
+  Part screenResume;
+  Part bell;
   termios keyboardMode;
   int keyboardFd;
 };
@@ -55,17 +53,21 @@ HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1};
 std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-sigset_t endingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : kEndingSignals) sigaddset(&set, number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
-  return set;
+Part& partOf(RestorePart part) {
+  switch (part) {
+    case RestorePart::screen:
+      return handlerState.screen;
+    case RestorePart::screenResume:
+      return handlerState.screenResume;
+    case RestorePart::bell:
+      break;
+  }
+  return handlerState.bell;
 }
 
-// Runs `change` with every signal whose handler reads the guard's parts blocked (the ending
-// ones and Ctrl-Z's), and the mask as it was afterwards (so that signals held back by
-// SignalInterruptions stay held back).
+// Runs `change` with every signal whose handler reads the parts blocked (the ending ones and
+// Ctrl-Z's), and the mask as it was afterwards (so that signals held back by HostInterruptions
+// stay held back).
 template <typename Change>
 void withEndingSignalsBlocked(Change change) {
   sigset_t block = endingSignals();
@@ -76,24 +78,9 @@ void withEndingSignalsBlocked(Change change) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void copyPart(RestorePart& part, std::string_view bytes) {
-  part.length = std::min(bytes.size(), sizeof part.bytes);
-  std::copy_n(bytes.data(), part.length, part.bytes);
-}
-
 // Only async-signal-safe calls below.
-void writePart(const RestorePart& part) {
-  std::size_t done = 0;
-  while (done < part.length) {
-    const ssize_t written = ::write(STDOUT_FILENO, part.bytes + done, part.length - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
-  }
+void writePart(const Part& part) {
+  writeAll(STDOUT_FILENO, std::string_view(part.bytes, part.length));
 }
 
 void giveTerminalBack() {
@@ -190,58 +177,30 @@ void installSignalHandlers() {
   sigaction(SIGWINCH, &resize, nullptr);
 }
 
-void SignalGuard::setScreenRestore(std::string_view bytes) {
-  withEndingSignalsBlocked([&] { copyPart(handlerState.screen, bytes); });
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kEndingSignals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
+  return set;
 }
 
-void SignalGuard::setScreenResume(std::string_view bytes) {
-  withEndingSignalsBlocked([&] { copyPart(handlerState.screenResume, bytes); });
+void keepRestorePart(RestorePart part, std::string_view bytes) {
+  withEndingSignalsBlocked([&] {
+    Part& kept = partOf(part);
+    kept.length = std::min(bytes.size(), sizeof kept.bytes);
+    std::copy_n(bytes.data(), kept.length, kept.bytes);
+  });
 }
 
-void SignalGuard::setBellRestore(std::string_view bytes) {
-  withEndingSignalsBlocked([&] { copyPart(handlerState.bell, bytes); });
-}
-
-void SignalGuard::setKeyboardRestore(int fd, const termios* mode) {
+void keepKeyboardRestore(int fd, const termios* mode) {
   withEndingSignalsBlocked([&] {
     if (mode != nullptr) handlerState.keyboardMode = *mode;
     handlerState.keyboardFd = mode != nullptr ? fd : -1;
   });
 }
 
-void SignalGuard::holdStops() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTSTP);
-  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-}
-
-void SignalGuard::letStopsThrough() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
-}
-
-void SignalInterruptions::holdBack() {
-  const sigset_t block = endingSignals();
-  pthread_sigmask(SIG_BLOCK, &block, nullptr);
-}
-
-void SignalInterruptions::letThrough() {
-  const sigset_t block = endingSignals();
-  pthread_sigmask(SIG_UNBLOCK, &block, nullptr);
-}
-
-TerminalSize PosixTerminalWindow::size() {
-  winsize window{};
-  if (ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
-    return TerminalSize{};
-  }
-  return TerminalSize{window.ws_row, window.ws_col};
-}
-
-bool PosixTerminalWindow::takeResize() {
+bool takeResizeNote() {
   return windowResized.exchange(false);
 }
 

@@ -1,4 +1,4 @@
-#include "host/terminal_posix.h"
+#include "host/interruptions_posix.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ sigset_t blockedNow() {
   return mask;
 }
 
-TEST(SignalInterruptions, HoldBackEveryEndingSignalButTheFaults) {
+TEST(HostInterruptions, HoldBackEveryEndingSignalButTheFaults) {
   struct Case {
     const char* name;
     int number;
@@ -33,7 +33,7 @@ TEST(SignalInterruptions, HoldBackEveryEndingSignalButTheFaults) {
       {"SIGTSTP (a stop)", SIGTSTP, false},
       {"SIGWINCH", SIGWINCH, false},
   };
-  SignalInterruptions interruptions;
+  HostInterruptions interruptions;
   interruptions.holdBack();
   const sigset_t held = blockedNow();
   interruptions.letThrough();

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the programs read of the terminal's environment on Windows: whether anyone sees the
+// console on standard output.
+
+namespace jxkvsx {
+
+// The terminal type a console in virtual-terminal mode is served as: one without a terminfo
+// entry (Windows has no terminfo), so that the built-in xterm-like sequences serve as they are.
+inline constexpr const char* kConsoleTerminalType = "windows-console";
+
+// What main finds out about standard output, to decide whether anyone sees the console.
+struct ConsoleFacts {
+  // Standard output is a console (not a file, a pipe or NUL).
+  bool outputIsConsole = false;
+  // The process's window station is the interactive one; a task run whether or not a user is
+  // logged on gets one nobody sees.
+  bool windowStationVisible = false;
+  // The console has a window at all (none for a process started without one).
+  bool hasWindow = false;
+  // That window is shown.
+  bool windowVisible = false;
+  // The window is the console host's own, not the hidden stand-in of a terminal program
+  // (Windows Terminal's pseudo console, Wine's console on a terminal), which shows the output
+  // in a window of its own.
+  bool ownWindow = false;
+  friend bool operator==(const ConsoleFacts&, const ConsoleFacts&) = default;
+};
+
+// Looks at standard output and the console it belongs to.
+ConsoleFacts consoleFactsOfTheProcess();
+
+// Whether the console on standard output is seen by someone: a console, on the interactive
+// window station, with a window that is shown, or that stands in for a terminal program's.
+// Otherwise the run is headless and can never wait for a key nobody can press.
+bool consoleIsSeen(const ConsoleFacts& facts);
+
+}  // namespace jxkvsx

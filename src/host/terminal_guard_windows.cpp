@@ -1,0 +1,23 @@
+#include "host/terminal_guard_windows.h"
+
+#include "host/signals_windows.h"
+
+namespace jxkvsx {
+
+void HostTerminalGuard::setScreenRestore(std::string_view bytes) {
+  keepRestorePart(RestorePart::screen, bytes);
+}
+
+void HostTerminalGuard::setBellRestore(std::string_view bytes) {
+  keepRestorePart(RestorePart::bell, bytes);
+}
+
+void HostTerminalGuard::holdStops() {
+  holdEndings(EndingWait::displayWrites);
+}
+
+void HostTerminalGuard::letStopsThrough() {
+  letEndingsThrough(EndingWait::displayWrites);
+}
+
+}  // namespace jxkvsx
