@@ -1,45 +1,28 @@
 // The program entry: reads what the run needs of its environment, builds the real operating
 // system's seams once and hands them to the run.
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/headless_display.h"
-#include "console/silent_speaker.h"
 #include "driver/analyzer.h"
 #include "files/dos_path.h"
 #include "host/clock_posix.h"
+#include "host/display_and_speaker.h"
 #include "host/fd_sink_posix.h"
 #include "host/file_system_posix.h"
 #include "host/interruptions_posix.h"
 #include "host/keyboard_posix.h"
 #include "host/signals_posix.h"
+#include "host/standard_descriptors_posix.h"
+#include "host/terminal_environment_posix.h"
 #include "host/terminal_guard_posix.h"
 #include "host/terminal_window_posix.h"
-#include "host/terminfo_posix.h"
-#include "terminal/display_choice.h"
-#include "terminal/terminal_display.h"
-#include "terminal/terminal_speaker.h"
 
 namespace {
-
-// Descriptors 0, 1 and 2 are opened on /dev/null where they are closed, so that no file the
-// run opens can take their place.
-void ensureStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) == -1) {
-      const int opened = ::open("/dev/null", O_RDWR);
-      if (opened > 2) ::close(opened);
-    }
-  }
-}
 
 // The drive letters the host maps to directories, as JXKVSX_DRIVE_C=/srv/bbs/c says for C:.
 // Which directory a letter stands for is the machine's to say, like its terminal.
@@ -62,55 +45,30 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   jxkvsx::HostInterruptions interruptions;
   jxkvsx::HostKeyboard keyboard(STDIN_FILENO, &guard);
   jxkvsx::HostTerminalWindow window(STDOUT_FILENO);
-  std::unique_ptr<jxkvsx::Display> display;
-  std::unique_ptr<jxkvsx::Speaker> speaker;
-  if (choice.terminal) {
-    display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
-    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
-        standardOutput, choice.rendering.capabilities.bell, choice.linuxConsole, &guard);
-    // Keys typed during the run are neither echoed over the screens nor left for the shell.
-    keyboard.holdTerminal();
-  } else {
-    display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
-    speaker = std::make_unique<jxkvsx::SilentSpeaker>();
-  }
-  // With the input redirected, the terminal of the screens still echoes what is typed on it:
-  // it is quieted the same way, though its keys are not read.
+  const jxkvsx::DisplayAndSpeaker screen =
+      jxkvsx::displayAndSpeakerFor(choice, standardOutput, window, guard);
+  // Keys typed during the run are neither echoed over the screens nor left for the shell; with
+  // the input redirected, the terminal of the screens still echoes what is typed on it, and is
+  // quieted the same way, though its keys are not read.
   std::optional<jxkvsx::HostKeyboard> screenKeys;
-  if (choice.terminal && ::isatty(STDIN_FILENO) != 1) {
-    screenKeys.emplace(STDOUT_FILENO, &guard);
-    screenKeys->holdTerminal();
+  if (choice.terminal) {
+    keyboard.holdTerminal();
+    if (::isatty(STDIN_FILENO) != 1) screenKeys.emplace(STDOUT_FILENO, &guard).holdTerminal();
   }
-  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  jxkvsx::Platform platform{files, *screen.display, keyboard,
+                            clock, *screen.speaker, standardError};
   platform.interruptions = &interruptions;
   platform.drives = jxkvsx::driveTableFrom(driveMappingsOfTheEnvironment(), jxkvsx::posixDrives());
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 
-// The display for this run, from standard output, TERM's terminfo entry, COLORTERM and the
-// locale's character set.
-jxkvsx::DisplayChoice chooseDisplayHere() {
-  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-  const char* term = std::getenv("TERM");
-  std::optional<jxkvsx::TerminalCapabilities> entry;
-  if (outputIsTerminal) entry = jxkvsx::readTerminfo(term, STDOUT_FILENO);
-  const std::optional<std::string> codeset = jxkvsx::localeCodeset();
-  return jxkvsx::chooseDisplay(
-      outputIsTerminal, term, entry, std::getenv("COLORTERM"),
-      jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
-}
-
 }  // namespace
 
 int main() {
-  ensureStandardDescriptors();
-  // A closed pipe on standard output must not end the run; the sinks drop what cannot go out.
-  std::signal(SIGPIPE, SIG_IGN);
-  // Nor must a limit on file sizes (`ulimit -f`): a report write past it then fails with EFBIG,
-  // a full disk (error 61) for the trap, instead of the signal killing the run.
-  std::signal(SIGXFSZ, SIG_IGN);
+  jxkvsx::ensureStandardDescriptors();
   jxkvsx::installSignalHandlers();
-  const jxkvsx::DisplayChoice choice = chooseDisplayHere();
+  const jxkvsx::DisplayChoice choice =
+      jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(STDOUT_FILENO));
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
   jxkvsx::HostTerminalGuard guard;

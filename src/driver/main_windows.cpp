@@ -3,16 +3,13 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/headless_display.h"
-#include "console/silent_speaker.h"
 #include "driver/analyzer.h"
 #include "host/clock_windows.h"
+#include "host/display_and_speaker.h"
 #include "host/fd_sink_windows.h"
 #include "host/file_system_windows.h"
 #include "host/interruptions_windows.h"
@@ -21,9 +18,6 @@
 #include "host/terminal_environment_windows.h"
 #include "host/terminal_guard_windows.h"
 #include "host/terminal_window_windows.h"
-#include "terminal/display_choice.h"
-#include "terminal/terminal_display.h"
-#include "terminal/terminal_speaker.h"
 
 namespace {
 
@@ -47,8 +41,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 
 // One run on the display chosen. Everything that changes the console is owned here, so that it
 // is given back when the run returns or an exception leaves it.
-int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
-                       jxkvsx::ByteSink& standardError) {
+int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standardError) {
   jxkvsx::WindowsFileSystem files;
   jxkvsx::HostClock clock;
   jxkvsx::HostInterruptions interruptions;
@@ -57,23 +50,12 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
   jxkvsx::HostTerminalWindow window;
   // Taken before the display is built, given back after it is gone.
   std::optional<jxkvsx::TakenConsole> console;
-  if (consoleSeen) console.emplace();
-  // The built-in sequences in UTF-8 (there is no terminfo here); a console without
-  // virtual-terminal processing is a terminal without cursor control, which has no run page.
-  const char* term = console && console->virtualTerminal() ? jxkvsx::kConsoleTerminalType : nullptr;
-  const jxkvsx::DisplayChoice choice =
-      jxkvsx::chooseDisplay(consoleSeen, term, std::nullopt, std::getenv("COLORTERM"), true);
-  std::unique_ptr<jxkvsx::Display> display;
-  std::unique_ptr<jxkvsx::Speaker> speaker;
-  if (choice.terminal) {
-    display = std::make_unique<jxkvsx::TerminalDisplay>(standardOutput, window, choice, &guard);
-    speaker = std::make_unique<jxkvsx::TerminalSpeaker>(
-        standardOutput, choice.rendering.capabilities.bell, false, &guard);
-  } else {
-    display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
-    speaker = std::make_unique<jxkvsx::SilentSpeaker>();
-  }
-  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  if (jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) console.emplace();
+  const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
+      jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr)),
+      standardOutput, window, guard);
+  jxkvsx::Platform platform{files, *screen.display, keyboard,
+                            clock, *screen.speaker, standardError};
   platform.interruptions = &interruptions;
   platform.drives = jxkvsx::driveTableFrom(
       driveMappingsOfTheEnvironment(), jxkvsx::windowsDrives(jxkvsx::currentDriveOfTheProcess()),
@@ -85,11 +67,10 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
 
 int main() {
   jxkvsx::installSignalHandlers();
-  const bool consoleSeen = jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess());
   jxkvsx::FdSink standardOutput(1);
   jxkvsx::FdSink standardError(2);
   try {
-    return runOnChosenDisplay(consoleSeen, standardOutput, standardError);
+    return runOnTheConsole(standardOutput, standardError);
   } catch (...) {
     // The console was given back as the run's seams were destroyed.
     standardError.write("jxkvsx: unexpected failure\n");

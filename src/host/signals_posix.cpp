@@ -13,7 +13,7 @@ namespace jxkvsx {
 namespace {
 
 // Every signal whose default action ends the program, apart from the faults below and from
-// SIGPIPE and SIGXFSZ, which main ignores on purpose; the realtime signals join them. SIGQUIT
+// SIGPIPE and SIGXFSZ, which are ignored on purpose; the realtime signals join them. SIGQUIT
 // (Ctrl-\) is a key of the same keyboard as Ctrl-C, and ends the run as well.
 constexpr int kEndingSignals[] = {
     SIGINT,    SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
@@ -159,6 +159,8 @@ void handleUnlessIgnored(int number, const struct sigaction& action) {
 }  // namespace
 
 void installSignalHandlers() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   struct sigaction ending {};
   ending.sa_handler = endOnSignal;
   ending.sa_mask = endingSignals();

@@ -12,14 +12,17 @@
 
 namespace jxkvsx {
 
-// Installs the program's signal handlers; main calls it once. Every signal whose default action
-// ends the program and that can be caught (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the
-// realtime signals and the rest), but SIGPIPE and SIGXFSZ, gives the terminal back, as kept below,
-// and then ends the program as the signal would have (its default action, so the status is 128 +
-// its number). The faults SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS do the
-// same, but are never held back. A signal that the program was started with ignored stays
-// ignored. SIGTSTP (Ctrl-Z) gives the terminal back, stops the program, and takes the terminal
-// again when it continues. SIGWINCH is noted as a resize, and so is a continue after a stop.
+// Installs the program's signal handlers; main calls it once. SIGPIPE and SIGXFSZ are ignored: a
+// closed pipe on standard output must not end the run (the sinks drop what cannot go out), nor
+// must a limit on file sizes (`ulimit -f`), so that a report write past it fails with EFBIG, a
+// full disk for the trap. Every other signal whose default action ends the program and that can
+// be caught (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the realtime signals and the
+// rest) gives the terminal back, as kept below, and then ends the program as the signal would
+// have (its default action, so the status is 128 + its number). The faults SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS do the same, but are never held back. A signal that
+// the program was started with ignored stays ignored. SIGTSTP (Ctrl-Z) gives the terminal back,
+// stops the program, and takes the terminal again when it continues. SIGWINCH is noted as a
+// resize, and so is a continue after a stop.
 void installSignalHandlers();
 
 // The signals that end the program as the handlers above end it, the faults aside: the ones that

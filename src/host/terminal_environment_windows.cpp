@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string_view>
 
 namespace jxkvsx {
@@ -29,6 +30,15 @@ ConsoleFacts consoleFactsOfTheProcess() {
 bool consoleIsSeen(const ConsoleFacts& facts) {
   if (!facts.outputIsConsole || !facts.windowStationVisible || !facts.hasWindow) return false;
   return facts.windowVisible || !facts.ownWindow;
+}
+
+TerminalEnvironment readTerminalEnvironment(const TakenConsole* console) {
+  TerminalEnvironment environment;
+  environment.outputIsTerminal = console != nullptr;
+  if (console != nullptr && console->virtualTerminal()) environment.term = kConsoleTerminalType;
+  if (const char* colorterm = std::getenv("COLORTERM")) environment.colorterm = colorterm;
+  environment.localeCodeset = "UTF-8";
+  return environment;
 }
 
 }  // namespace jxkvsx

@@ -1,7 +1,10 @@
 #pragma once
 
 // What the programs read of the terminal's environment on Windows: whether anyone sees the
-// console on standard output.
+// console on standard output, and what it is once taken.
+
+#include "host/signals_windows.h"
+#include "host/terminal_environment.h"
 
 namespace jxkvsx {
 
@@ -34,5 +37,12 @@ ConsoleFacts consoleFactsOfTheProcess();
 // window station, with a window that is shown, or that stands in for a terminal program's.
 // Otherwise the run is headless and can never wait for a key nobody can press.
 bool consoleIsSeen(const ConsoleFacts& facts);
+
+// The terminal's environment with standard output's console taken as `console` (null when it was
+// not: nobody sees it, or nothing is shown on it): a terminal when it was taken, of type
+// kConsoleTerminalType in UTF-8 when it took virtual-terminal processing, and of no type (so
+// without cursor control) when it did not; COLORTERM. Windows has no terminfo and no locale for
+// the console's characters: a taken console's code page is UTF-8.
+TerminalEnvironment readTerminalEnvironment(const TakenConsole* console);
 
 }  // namespace jxkvsx

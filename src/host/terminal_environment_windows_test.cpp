@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "host/signals_windows.h"
 
 namespace jxkvsx {
@@ -31,6 +35,27 @@ TEST(ConsoleFacts, TheTestsOwnOutputIsNoConsoleToTake) {
   EXPECT_FALSE(consoleIsSeen(facts));
   TakenConsole console;
   EXPECT_FALSE(console.virtualTerminal());
+}
+
+TEST(ReadTerminalEnvironment, AConsoleIsATerminalOnlyOnceTaken) {
+  ASSERT_EQ(_putenv("COLORTERM=truecolor"), 0);
+  const TerminalEnvironment headless = readTerminalEnvironment(nullptr);
+  EXPECT_FALSE(headless.outputIsTerminal);
+  EXPECT_FALSE(displayChoiceFor(headless).terminal);
+  // The tests' output is a pipe, whose console (there is none) takes no control sequences: a
+  // terminal of no type, which has no run page.
+  TakenConsole console;
+  ASSERT_FALSE(console.virtualTerminal());
+  const TerminalEnvironment taken = readTerminalEnvironment(&console);
+  EXPECT_TRUE(taken.outputIsTerminal);
+  EXPECT_EQ(taken.term, std::nullopt);
+  EXPECT_EQ(taken.colorterm, std::optional<std::string>("truecolor"));
+  EXPECT_EQ(taken.entry, std::nullopt);
+  const DisplayChoice choice = displayChoiceFor(taken);
+  EXPECT_TRUE(choice.terminal);
+  EXPECT_FALSE(choice.runPage);
+  EXPECT_EQ(choice.rendering.characters, CharacterSet::utf8);
+  ASSERT_EQ(_putenv("COLORTERM="), 0);
 }
 
 }  // namespace

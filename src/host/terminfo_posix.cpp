@@ -1,13 +1,10 @@
 #include "host/terminfo_posix.h"
 
-#include <langinfo.h>
 #include <term.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "console/page.h"
 
@@ -109,23 +106,6 @@ std::optional<TerminalCapabilities> readTerminfo(const char* term, int fd) {
   TerminalCapabilities terminal = capabilitiesOfCurrentEntry();
   del_curterm(cur_term);
   return terminal;
-}
-
-std::optional<std::string> localeCodeset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return std::nullopt;
-  std::string codeset = nl_langinfo(CODESET);
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return codeset;
-}
-
-const char* localeName() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return nullptr;
 }
 
 }  // namespace jxkvsx

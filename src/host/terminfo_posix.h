@@ -1,7 +1,6 @@
 #pragma once
 
-// What main reads of the terminal's environment on a POSIX host: the terminal type's terminfo
-// entry, and the character set of the locale the environment names.
+// The sequences of a terminal type, from the POSIX host's terminfo database.
 
 #include <optional>
 #include <string>
@@ -15,14 +14,5 @@ namespace jxkvsx {
 // has no entry for it (or is missing). An entry for a hardcopy terminal gives capabilities
 // without any sequence. The library's own state is freed again before returning.
 std::optional<TerminalCapabilities> readTerminfo(const char* term, int fd);
-
-// The locale's character set as nl_langinfo(CODESET) gives it for the locale that LC_ALL,
-// LC_CTYPE and LANG name, or nullopt when that locale is not installed. The program's own
-// locale is left as it was (the "C" locale, in which its text rules hold).
-std::optional<std::string> localeCodeset();
-
-// The name of the locale for characters that the environment gives: the first of LC_ALL,
-// LC_CTYPE and LANG that is set and not empty; null when none is.
-const char* localeName();
 
 }  // namespace jxkvsx

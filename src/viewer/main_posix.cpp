@@ -27,7 +27,7 @@
 #include "host/signals_windows.h"
 #include "host/terminal_environment_windows.h"
 #else
-#include "host/terminfo_posix.h"
+#include "host/terminal_environment_posix.h"
 #endif
 #include "viewer/display_file.h"
 #include "viewer/display_stream.h"
@@ -193,11 +193,8 @@ int show(const jxkvsx::ViewerCommand& command) {
         jxkvsx::kConsoleTerminalType, std::nullopt, std::getenv("COLORTERM"), true);
 #else
     // The terminal is served as the analyzer's run is: its terminfo entry, COLORTERM, the locale.
-    const char* term = std::getenv("TERM");
-    const std::optional<std::string> codeset = jxkvsx::localeCodeset();
-    const jxkvsx::TerminalRendering rendering = jxkvsx::chooseTerminalRendering(
-        term, jxkvsx::readTerminfo(term, STDOUT_FILENO), std::getenv("COLORTERM"),
-        jxkvsx::localeIsUtf8(codeset ? codeset->c_str() : nullptr, jxkvsx::localeName()));
+    const jxkvsx::TerminalRendering rendering =
+        jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(STDOUT_FILENO)).rendering;
 #endif
     renderer = std::make_unique<jxkvsx::TerminalRenderer>(out, rendering);
   } else {
