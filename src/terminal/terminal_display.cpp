@@ -105,16 +105,11 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
     changedTerminal_ = true;
     setRestore(restoreFromRunPage(), resumeOnRunPage());
   } else if (page == 0 && onRunPage_) {
-    if (terminal.hasAlternateScreen()) {
-      // Leaving restores the normal screen's cursor and rendition as saved when entering; some
-      // terminals restore its visibility too, so it is hidden again until the end.
-      bytes += terminal.leaveAlternateScreen.padded;
-      bytes += terminal.hideCursor.padded;
-    } else {
-      // The one screen held the run page: what the start page gets next starts on it cleared.
-      bytes += terminal.resetAttributes.padded;
-      bytes += terminal.clearScreen.padded;
-    }
+    bytes += leaveRunPage();
+    // Leaving the alternate screen restores the normal screen's cursor and rendition as saved
+    // when entering; some terminals restore its visibility too, so it is hidden again until the
+    // end.
+    if (terminal.hasAlternateScreen()) bytes += terminal.hideCursor.padded;
     onRunPage_ = false;
     startPageRendition_.reset();
     // Only once the terminal has left the run page may a signal's restore skip leaving it.
@@ -192,12 +187,7 @@ void TerminalDisplay::end() {
   if (!choice_.runPage) return;
   const TerminalCapabilities& terminal = capabilities();
   std::string bytes;
-  if (onRunPage_ && terminal.hasAlternateScreen()) {
-    bytes += terminal.leaveAlternateScreen.padded;
-  } else if (onRunPage_) {
-    bytes += terminal.resetAttributes.padded;
-    bytes += terminal.clearScreen.padded;
-  }
+  if (onRunPage_) bytes += leaveRunPage();
   onRunPage_ = false;
   if (changedTerminal_) {
     bytes += terminal.resetAttributes.padded;
@@ -207,15 +197,27 @@ void TerminalDisplay::end() {
   setRestore("", "");
 }
 
+std::string TerminalDisplay::leaveRunPage() const {
+  // The run page is wiped in the terminal's own colours, cursor home, before the switch back to
+  // the normal screen. A terminal that switches throws the cleared alternate screen away; one
+  // whose entry has the switch but that ignores it (screen without altscreen, tmux with
+  // alternate-screen off, xterm's titeInhibit) is left clean, the trap's message and the prompt
+  // at its top, as a terminal without an alternate screen is.
+  const TerminalCapabilities& terminal = capabilities();
+  std::string bytes(terminal.resetAttributes.padded);
+  bytes += terminal.clearScreen.padded;
+  if (terminal.hasAlternateScreen()) bytes += terminal.leaveAlternateScreen.padded;
+  return bytes;
+}
+
 std::string TerminalDisplay::restoreFromRunPage() const {
   const TerminalCapabilities& terminal = capabilities();
   std::string bytes(kCancel);
   if (usesLineDrawing()) bytes += terminal.leaveLineDrawing.bare;
+  // The run page is wiped before the switch back, as leaveRunPage does it.
   bytes += terminal.resetAttributes.bare;
-  // Without an alternate screen the run page is wiped, so that the shell's prompt that follows
-  // does not land inside its window.
-  bytes += terminal.hasAlternateScreen() ? terminal.leaveAlternateScreen.bare
-                                         : terminal.clearScreen.bare;
+  bytes += terminal.clearScreen.bare;
+  if (terminal.hasAlternateScreen()) bytes += terminal.leaveAlternateScreen.bare;
   bytes += terminal.showCursor.bare;
   return bytes;
 }

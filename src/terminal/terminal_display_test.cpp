@@ -170,10 +170,21 @@ struct DisplayOnTerminal {
     terminal.feed(kShellScreen);
   }
   void show() {
-    terminal.feed(sink.text);
+    feed(sink.text);
     written += sink.text;
     sink.text.clear();
   }
+  // Feeds the terminal; one that ignores the switch to the alternate screen never sees it.
+  void feed(std::string bytes) {
+    if (ignoresScreenSwitch) {
+      for (const std::string_view sw : {"\x1b[?1049h", "\x1b[?1049l"}) {
+        for (std::size_t at; (at = bytes.find(sw)) != std::string::npos;)
+          bytes.erase(at, sw.size());
+      }
+    }
+    terminal.feed(bytes);
+  }
+  bool ignoresScreenSwitch = false;
   StringSink sink;
   FakeWindow window;
   RecordingGuard guard;
@@ -424,6 +435,54 @@ TEST(TerminalDisplay, WithoutAnAlternateScreenTheStartPageStartsOnACleanScreen) 
   EXPECT_EQ(t.terminal.cursorRow(), 2);
   EXPECT_EQ(t.terminal.cursorColumn(), 1);
   EXPECT_TRUE(t.terminal.cursorVisible());
+}
+
+// The entry has the switch to the alternate screen, the terminal ignores it (screen without
+// altscreen, tmux with alternate-screen off, xterm with titeInhibit): the run is drawn on the one
+// screen, and however it ends the operator gets a clean screen, whatever the run left there.
+TEST(TerminalDisplay, ATerminalIgnoringTheAlternateScreenIsLeftClean) {
+  const std::string message = "A file(s) specified in JXKVSX.CFG does not exist... aborting...";
+  struct Case {
+    const char* name;
+    bool failure;  // the trap's message on the start page
+    bool signal;   // ended by a signal on the run page
+    std::string screen;
+    int cursorRow;
+  };
+  const Case cases[] = {
+      {"a success", false, false, std::string(25, '\n'), 1},
+      {"a failure", true, false, message + "\n" + std::string(24, '\n'), 2},
+      {"a signal on the run page", false, true, std::string(25, '\n'), 1},
+  };
+  for (const Case& c : cases) {
+    DisplayOnTerminal t(xtermChoice(), testing::EmulatorKind{true, false});
+    t.ignoresScreenSwitch = true;
+    TextConsole& console = t.console;
+    showRunPage(console);
+    // A log of under 52 lines leaves the window's blue over the whole page.
+    console.setColours(14, 1);
+    console.clearScreen();
+    drawAnalysisWindow(console);
+    t.show();
+    EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "") << "case " << c.name;
+    if (c.signal) {
+      t.feed(t.guard.screen);
+    } else {
+      showStartPage(console);
+      if (c.failure) {
+        console.writeText(message);
+        console.endLine();
+      }
+      console.endConsole();
+      t.show();
+    }
+    EXPECT_EQ(t.terminal.screenText(), c.screen) << "case " << c.name;
+    EXPECT_EQ(t.terminal.background(3, 1), kDefaultColour) << "case " << c.name;
+    EXPECT_EQ(t.terminal.background(25, 80), kDefaultColour) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorRow(), c.cursorRow) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorColumn(), 1) << "case " << c.name;
+    EXPECT_TRUE(t.terminal.cursorVisible()) << "case " << c.name;
+  }
 }
 
 TEST(TerminalDisplay, WithoutAnAlternateScreenAStopWipesTheRunPageAndAContinueRedrawsIt) {
