@@ -86,6 +86,8 @@ TerminalCapabilities capabilitiesOfCurrentEntry() {
       terminal.background.push_back(sequenceWith(setab, colour));
     }
   }
+  // RGB is a flag in some entries and a number in others; Tc is tmux's flag for the same.
+  terminal.directColour = tigetflag("RGB") == 1 || tigetnum("RGB") > 0 || tigetflag("Tc") == 1;
   if (const char* pairs = stringCapability("acsc"); pairs != nullptr) {
     terminal.lineDrawingPairs = pairs;
   }

@@ -26,23 +26,27 @@ TEST(ReadTerminfo, EachTerminalTypeOfTheHost) {
     // What the choice makes of it, for a terminal in a UTF-8 locale and outside one.
     bool runPage;
     ColourMode colours;
+    // With COLORTERM=truecolor, which screen sessions and the Linux console inherit from the
+    // emulator they were started in.
+    ColourMode coloursWithTruecolor;
     CharacterSet charactersOutsideUtf8;
   };
   const Case cases[] = {
       {"xterm-256color", true, "\x1b[?1049h\x1b[22;0;0t", "\x1b[H\x1b[2J", "\x1b[?25l", "\x1b[2;5H",
-       "\x1b[95m", true, ColourMode::ansi16, CharacterSet::lineDrawing},
+       "\x1b[95m", true, ColourMode::ansi16, ColourMode::trueColour, CharacterSet::lineDrawing},
       {"screen", true, "\x1b[?1049h", "\x1b[H\x1b[J", "\x1b[?25l", "\x1b[2;5H", "", true,
-       ColourMode::eight, CharacterSet::lineDrawing},
+       ColourMode::eight, ColourMode::eight, CharacterSet::lineDrawing},
       {"tmux-256color", true, "\x1b[?1049h", "\x1b[H\x1b[J", "\x1b[?25l", "\x1b[2;5H", "\x1b[95m",
-       true, ColourMode::ansi16, CharacterSet::lineDrawing},
+       true, ColourMode::ansi16, ColourMode::trueColour, CharacterSet::lineDrawing},
       {"linux", true, "", "\x1b[H\x1b[J", "\x1b[?25l\x1b[?1c", "\x1b[2;5H", "", true,
-       ColourMode::eight, CharacterSet::lineDrawing},
+       ColourMode::eight, ColourMode::eight, CharacterSet::lineDrawing},
       {"vt100", true, "", "\x1b[H\x1b[J", "", "\x1b[2;5H", "", true, ColourMode::none,
-       CharacterSet::lineDrawing},
-      {"dumb", true, "", "", "", "", "", false, ColourMode::none, CharacterSet::ascii},
+       ColourMode::none, CharacterSet::lineDrawing},
+      {"dumb", true, "", "", "", "", "", false, ColourMode::none, ColourMode::none,
+       CharacterSet::ascii},
       // No entry: the built-in bytes.
       {kWithoutEntry, false, "\x1b[?1049h", "\x1b[2J\x1b[H", "\x1b[?25l", "\x1b[2;5H", "", true,
-       ColourMode::ansi16, CharacterSet::ascii},
+       ColourMode::ansi16, ColourMode::trueColour, CharacterSet::ascii},
   };
   for (const Case& c : cases) {
     // No terminal to pad for: the sequences as the entry gives them, padding aside.
@@ -62,6 +66,9 @@ TEST(ReadTerminfo, EachTerminalTypeOfTheHost) {
     }
     EXPECT_EQ(choice.runPage, c.runPage) << "case " << c.term;
     EXPECT_EQ(choice.rendering.colourMode, c.colours) << "case " << c.term;
+    EXPECT_EQ(chooseDisplay(true, c.term, entry, "truecolor", true).rendering.colourMode,
+              c.coloursWithTruecolor)
+        << "case " << c.term;
     EXPECT_EQ(choice.rendering.characters, CharacterSet::utf8) << "case " << c.term;
     EXPECT_EQ(chooseDisplay(true, c.term, entry, nullptr, false).rendering.characters,
               c.charactersOutsideUtf8)

@@ -51,6 +51,8 @@ struct TerminalCapabilities {
   // The built-in bytes: the 16 ANSI colours of ECMA-48 set by one sequence for both colours of a
   // pair (colourSequence); `foreground` and `background` are then unused.
   bool joinedColours = false;
+  // RGB or Tc: the entry says the terminal takes 24-bit colours, whatever its colour count.
+  bool directColour = false;
   // acsc: pairs of a VT100 line-drawing character and the one that shows it on this terminal
   // between smacs and rmacs; enacs, when present, readies the set once.
   std::string lineDrawingPairs;
