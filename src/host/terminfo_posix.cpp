@@ -86,6 +86,14 @@ TerminalCapabilities capabilitiesOfCurrentEntry() {
       terminal.background.push_back(sequenceWith(setab, colour));
     }
   }
+  terminal.wrapsAtOnce = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+  terminal.insertCharacter = sequence("ich1");
+  if (const char* ich = stringCapability("ich");
+      terminal.insertCharacter.empty() && ich != nullptr) {
+    terminal.insertCharacter = sequenceWith(ich, 1);
+  }
+  terminal.clearToLineEnd = sequence("el");
+  terminal.backgroundColourErase = tigetflag("bce") == 1;
   // RGB is a flag in some entries and a number in others; Tc is tmux's flag for the same.
   terminal.directColour = tigetflag("RGB") == 1 || tigetnum("RGB") > 0 || tigetflag("Tc") == 1;
   if (const char* pairs = stringCapability("acsc"); pairs != nullptr) {

@@ -88,6 +88,29 @@ TEST(ReadTerminfo, PaddingIsKeptForTheRunAndStrippedForTheSignalHandler) {
   EXPECT_EQ(vt100->resetAttributes.padded.find("$<"), std::string::npos);
 }
 
+// What a full redraw needs to write the screen's bottom right cell safely.
+TEST(ReadTerminfo, TheLastColumnsWrapAndWhatWritesTheBottomRightCell) {
+  struct Case {
+    const char* term;
+    bool wrapsAtOnce;
+    std::string insertCharacter;
+    bool backgroundColourErase;
+  };
+  const Case cases[] = {
+      {"ansi", true, "\x1b[1@", false}, {"pcansi", true, "", false},
+      {"cons25", true, "\x1b[@", true}, {"xterm-256color", false, "\x1b[1@", true},
+      {"vt100", false, "", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TerminalCapabilities> entry = readTerminfo(c.term, -1);
+    ASSERT_TRUE(entry.has_value()) << "case " << c.term;
+    EXPECT_EQ(entry->wrapsAtOnce, c.wrapsAtOnce) << "case " << c.term;
+    EXPECT_EQ(entry->insertCharacter.bare, c.insertCharacter) << "case " << c.term;
+    EXPECT_EQ(entry->backgroundColourErase, c.backgroundColourErase) << "case " << c.term;
+    EXPECT_EQ(entry->clearToLineEnd.bare, "\x1b[K") << "case " << c.term;
+  }
+}
+
 TEST(ReadTerminfo, NoNameNoEntry) {
   EXPECT_FALSE(readTerminfo(nullptr, -1).has_value());
   EXPECT_FALSE(readTerminfo("", -1).has_value());

@@ -60,6 +60,15 @@ struct TerminalCapabilities {
   Sequence leaveLineDrawing;
   Sequence enableLineDrawing;
 
+  // am without xenl: a character written in the last column moves the cursor on at once, so the
+  // screen's bottom right cell cannot be written by moving past it without scrolling the screen.
+  bool wrapsAtOnce = false;
+  // ich1, or else ich with 1: a blank inserted at the cursor, the rest of the line moved right.
+  Sequence insertCharacter;
+  // el: the line cleared from the cursor to its end; with bce, in the current background.
+  Sequence clearToLineEnd;
+  bool backgroundColourErase = false;
+
   bool hasAlternateScreen() const { return !enterAlternateScreen.empty(); }
   bool hasCursorAddressing() const { return !cursorTo.empty(); }
   bool hasLineDrawing() const {

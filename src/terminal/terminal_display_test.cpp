@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,110 @@ TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
     if (c.columns > kColumns) {
       EXPECT_EQ(terminal.cellText(1, kColumns + 1), " ") << "case " << c.name;
       EXPECT_EQ(terminal.foreground(1, kColumns + 1), kDefaultColour) << "case " << c.name;
+    }
+  }
+}
+
+// A terminal that wraps at once in its last column (am without xenl, as ansi, pcansi and cons25
+// are), reading the built-in cursor, insert and clear sequences: what it shows, and whether
+// anything made it scroll.
+class WrapsAtOnceTerminal {
+ public:
+  WrapsAtOnceTerminal(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), '.') {}
+  void feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] != '\x1b') {
+        put(bytes[at]);
+        continue;
+      }
+      // CSI parameters and the final byte.
+      std::size_t end = at + 2;
+      while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])) &&
+             bytes[end] != '@') {
+        ++end;
+      }
+      const std::string parameters(bytes.substr(at + 2, end - at - 2));
+      if (bytes[end] == 'H') {
+        const std::size_t semicolon = parameters.find(';');
+        row_ = parameters.empty() ? 1 : std::stoi(parameters.substr(0, semicolon));
+        column_ = semicolon == std::string::npos ? 1 : std::stoi(parameters.substr(semicolon + 1));
+      } else if (bytes[end] == '@') {
+        for (int c = columns_; c > column_; --c) cell(row_, c) = cell(row_, c - 1);
+        cell(row_, column_) = ' ';
+      } else if (bytes[end] == 'K') {
+        for (int c = column_; c <= columns_; ++c) cell(row_, c) = ' ';
+        if (row_ == rows_ && column_ == columns_) bottomRightCleared = true;
+      } else if (bytes[end] == 'J') {
+        std::fill(cells_.begin(), cells_.end(), ' ');
+      }
+      at = end;
+    }
+  }
+  char& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  bool scrolled = false;
+  bool bottomRightCleared = false;
+
+ private:
+  void put(char character) {
+    cell(row_, column_) = character;
+    if (++column_ <= columns_) return;
+    column_ = 1;
+    if (++row_ <= rows_) return;
+    scrolled = true;
+    row_ = rows_;
+  }
+  int rows_;
+  int columns_;
+  int row_ = 1;
+  int column_ = 1;
+  std::vector<char> cells_;
+};
+
+TEST(RenderPage, TheBottomRightCellNeverScrollsATerminalThatWrapsAtOnce) {
+  struct Case {
+    const char* name;
+    bool insert;
+    bool backgroundErase;
+    char lastCharacter;
+    char shownLast;
+    bool cleared;  // the bottom right cell painted by a clear to the line's end
+  };
+  const Case cases[] = {
+      {"an insert", true, false, 'X', 'X', false},
+      {"an insert, a blank", true, true, ' ', ' ', false},
+      {"no insert, a blank, bce", false, true, ' ', ' ', true},
+      // Left as the page's clear left it.
+      {"no insert, a blank, no bce", false, false, ' ', ' ', false},
+  };
+  for (const Case& c : cases) {
+    for (const int rows : {kRows, kRows - 1}) {
+      TerminalRendering rendering = xtermRendering();
+      rendering.colourMode = ColourMode::none;
+      rendering.capabilities.wrapsAtOnce = true;
+      if (c.insert) rendering.capabilities.insertCharacter = unpadded("\x1b[@");
+      rendering.capabilities.clearToLineEnd = unpadded("\x1b[K");
+      rendering.capabilities.backgroundColourErase = c.backgroundErase;
+      Page before;
+      Page page;
+      page.cellAt(rows, kColumns - 1).character = 'Y';
+      page.cellAt(rows, kColumns).character = static_cast<std::uint8_t>(c.lastCharacter);
+      page.cellAt(rows - 1, kColumns).character = 'Z';
+      for (const bool whole : {true, false}) {
+        WrapsAtOnceTerminal terminal(rows, kColumns);
+        terminal.feed(whole ? renderPage(page, rendering, rows, kColumns)
+                            : renderPage(before, rendering, rows, kColumns) +
+                                  renderChanges(before, page, rendering, rows, kColumns));
+        const std::string name = std::string(c.name) + (whole ? ", whole page" : ", changes") +
+                                 ", " + std::to_string(rows) + " rows";
+        EXPECT_FALSE(terminal.scrolled) << "case " << name;
+        EXPECT_EQ(terminal.cell(rows, kColumns), c.shownLast) << "case " << name;
+        EXPECT_EQ(terminal.bottomRightCleared, c.cleared) << "case " << name;
+        EXPECT_EQ(terminal.cell(rows, kColumns - 1), 'Y') << "case " << name;
+        EXPECT_EQ(terminal.cell(rows - 1, kColumns), 'Z') << "case " << name;
+      }
     }
   }
 }
