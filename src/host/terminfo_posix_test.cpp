@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "console/page.h"
 #include "terminal/display_choice.h"
+#include "testing/process.h"
 
 namespace jxkvsx {
 namespace {
@@ -86,6 +94,90 @@ TEST(ReadTerminfo, PaddingIsKeptForTheRunAndStrippedForTheSignalHandler) {
   EXPECT_EQ(vt100->clearScreen.padded.rfind(vt100->clearScreen.bare, 0), 0u);
   EXPECT_EQ(vt100->clearScreen.padded.find("$<"), std::string::npos);
   EXPECT_EQ(vt100->resetAttributes.padded.find("$<"), std::string::npos);
+}
+
+// A pseudo-terminal whose line speed the test sets; readTerminfo is handed its descriptor.
+class TerminalAtSpeed {
+ public:
+  explicit TerminalAtSpeed(speed_t speed) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    fd_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    termios mode{};
+    if (fd_ < 0 || ::tcgetattr(fd_, &mode) != 0) return;
+    ::cfsetospeed(&mode, speed);
+    ::tcsetattr(fd_, TCSANOW, &mode);
+  }
+  ~TerminalAtSpeed() {
+    if (fd_ >= 0) ::close(fd_);
+    if (master_ >= 0) ::close(master_);
+  }
+  TerminalAtSpeed(const TerminalAtSpeed&) = delete;
+  TerminalAtSpeed& operator=(const TerminalAtSpeed&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int master_ = -1;
+  int fd_ = -1;
+};
+
+// The terminfo database for the rest of a test: TERMINFO names a directory of its own.
+class TerminfoDatabase {
+ public:
+  explicit TerminfoDatabase(const std::filesystem::path& directory) {
+    const char* previous = std::getenv("TERMINFO");
+    if (previous != nullptr) previous_ = previous;
+    ::setenv("TERMINFO", directory.c_str(), 1);
+  }
+  ~TerminfoDatabase() {
+    if (previous_) {
+      ::setenv("TERMINFO", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("TERMINFO");
+    }
+  }
+  TerminfoDatabase(const TerminfoDatabase&) = delete;
+  TerminfoDatabase& operator=(const TerminfoDatabase&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST(ReadTerminfo, PaddingFollowsTheEntryAndTheLineSpeed) {
+  // An entry of our own, compiled with tic: no xon, padding from 9600 bits a second up.
+  testing::TemporaryDirectory dir;
+  dir.write("slow.src",
+            "jxkvsx-slow|a terminal that needs padding,\n"
+            "\tpb#9600, cols#80, lines#25,\n"
+            "\tclear=\\E[H\\E[J$<50>, cup=\\E[%i%p1%d;%p2%dH, sgr0=\\E[m,\n");
+  const std::string compile =
+      "tic -x -o " + (dir.path() / "db").string() + " " + (dir.path() / "slow.src").string();
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  const TerminfoDatabase database(dir.path() / "db");
+  struct Case {
+    const char* name;
+    const char* term;
+    speed_t speed;
+    std::size_t padCharacters;
+  };
+  const Case cases[] = {
+      {"38400 bits a second", "jxkvsx-slow", B38400, 213},
+      {"115200", "jxkvsx-slow", B115200, 640},
+      {"9600, the padding speed", "jxkvsx-slow", B9600, 53},
+      {"4800, below it", "jxkvsx-slow", B4800, 0},
+      {"vt100, which has xon", "vt100", B38400, 0},
+      {"vt100 at 115200", "vt100", B115200, 0},
+  };
+  for (const Case& c : cases) {
+    const TerminalAtSpeed terminal(c.speed);
+    ASSERT_GE(terminal.fd(), 0);
+    const std::optional<TerminalCapabilities> entry = readTerminfo(c.term, terminal.fd());
+    ASSERT_TRUE(entry.has_value()) << "case " << c.name;
+    EXPECT_EQ(entry->clearScreen.bare, "\x1b[H\x1b[J") << "case " << c.name;
+    EXPECT_EQ(entry->clearScreen.padded,
+              entry->clearScreen.bare + std::string(c.padCharacters, '\0'))
+        << "case " << c.name;
+  }
 }
 
 // What a full redraw needs to write the screen's bottom right cell safely.

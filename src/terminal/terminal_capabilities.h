@@ -87,4 +87,23 @@ TerminalCapabilities builtInXtermCapabilities();
 // delay is digits with at most one point and may end in "*" and "/".
 std::string withoutPadding(std::string_view capability);
 
+// What a terminal's entry and its line speed say of padding.
+struct PaddingRules {
+  // The line's output speed in bits per second; 0 when unknown (not a terminal).
+  long baudRate = 0;
+  // xon: the terminal holds the sender back itself, so only a mandatory delay ("/") is padded.
+  bool flowControl = false;
+  // pb: no padding below this speed; -1 when the entry has none.
+  long paddingBaudRate = -1;
+  // npc: the terminal takes no pad character, so a delay cannot be sent at all.
+  bool noPadCharacter = false;
+  // pad: the pad character, NUL unless the entry names another.
+  char padCharacter = '\0';
+};
+
+// A terminfo string capability with each of its delays replaced by the pad characters that last
+// as long at the line's speed (nine bits a character, as the terminfo library counts them), where
+// `rules` call for padding, and by nothing where they do not.
+std::string withPadding(std::string_view capability, const PaddingRules& rules);
+
 }  // namespace jxkvsx
