@@ -90,6 +90,7 @@ TerminalCapabilities capabilitiesOfCurrentEntry(int fd) {
   terminal.clearScreen = sequence("clear", rules);
   terminal.resetAttributes = sequence("sgr0", rules);
   terminal.bold = sequence("bold", rules);
+  terminal.reverse = sequence("rev", rules);
   if (const char* ring = stringCapability("bel"); ring != nullptr)
     terminal.bell = withPadding(ring, rules);
   if (const char* cup = stringCapability("cup"); cup != nullptr) {

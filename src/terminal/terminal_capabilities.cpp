@@ -95,6 +95,7 @@ TerminalCapabilities builtInXtermCapabilities() {
   terminal.clearScreen = unpadded("\x1b[2J\x1b[H");
   terminal.resetAttributes = unpadded("\x1b[0m");
   terminal.bold = unpadded("\x1b[1m");
+  terminal.reverse = unpadded("\x1b[7m");
   terminal.bell = "\a";
   terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
   for (int row = 1; row <= kRows; ++row) {

@@ -35,8 +35,10 @@ struct TerminalCapabilities {
   Sequence clearScreen;
   // sgr0: every attribute back to the terminal's own, the line-drawing set left on some.
   Sequence resetAttributes;
-  // bold: brightens an 8-colour terminal's foreground.
+  // bold: brightens an 8-colour terminal's foreground, and stands out on one without colours.
   Sequence bold;
+  // rev: reverse video, which tells cells apart on a terminal without colours.
+  Sequence reverse;
   // bel.
   std::string bell;
   // cup for each cell of a page: the cursor to row r, column c (from 1) is

@@ -11,6 +11,27 @@ namespace {
 // which CAN cancels.
 constexpr std::string_view kCancel = "\x18";
 
+// What a terminal without colours can show of the run page's colours.
+struct Emphasis {
+  bool bold = false;
+  bool reverse = false;
+  friend bool operator==(const Emphasis&, const Emphasis&) = default;
+};
+
+// Without colours the gauge and its labels would show no progress: the window's text on its
+// coloured background is bold where its foreground is not black, so that a lit label (light grey
+// on blue) stands out from an unlit one (black on blue); and where the character set shows every
+// shade alike (the line-drawing set's checkerboard, ASCII's "#"), the dark shade and the blocks
+// are in reverse video, so that the gauge's steps stand out from its light-shaded track.
+Emphasis emphasisWithoutColours(const Cell& cell, CharacterSet characters) {
+  Emphasis emphasis;
+  emphasis.bold = cell.colours.background != 0 && cell.colours.foreground != 0;
+  const bool darkShadeOrBlock =
+      cell.character == 0xB2 || (cell.character >= 0xDB && cell.character <= 0xDF);
+  emphasis.reverse = characters != CharacterSet::utf8 && darkShadeOrBlock;
+  return emphasis;
+}
+
 // Cells written left to right, with the cursor moved and the rendition changed only where
 // needed. finish() must end the writing.
 class CellWriter {
@@ -50,9 +71,23 @@ class CellWriter {
     colours_ = colours;
     coloursKnown_ = true;
   }
+  void setEmphasis(Emphasis emphasis) {
+    if (emphasisKnown_ && emphasis_ == emphasis) return;
+    const TerminalCapabilities& terminal = rendering_.capabilities;
+    characters_.leaveLineDrawing();
+    bytes_ += terminal.resetAttributes.padded;
+    if (emphasis.bold) bytes_ += terminal.bold.padded;
+    if (emphasis.reverse) bytes_ += terminal.reverse.padded;
+    emphasis_ = emphasis;
+    emphasisKnown_ = true;
+  }
   void write(int row, int column, const Cell& cell) {
     moveTo(row, column);
-    setColours(cell.colours);
+    if (rendering_.colourMode == ColourMode::none) {
+      setEmphasis(emphasisWithoutColours(cell, rendering_.characters));
+    } else {
+      setColours(cell.colours);
+    }
     characters_.put(cell.character);
     column_ = column + 1;
   }
@@ -85,6 +120,8 @@ class CellWriter {
   CharacterWriter characters_;
   int rows_;
   int columns_;
+  bool emphasisKnown_ = false;
+  Emphasis emphasis_;
   bool coloursKnown_ = false;
   Colours colours_;
   int row_ = 0;

@@ -698,5 +698,37 @@ TEST(TerminalDisplay, WithoutColoursTheLayoutStaysAndNoColourIsSent) {
   }
 }
 
+// vt100 outside UTF-8: no colours, every shade its checkerboard. The gauge's steps and its lit
+// labels still stand out, by the cells' attributes.
+TEST(TerminalDisplay, WithoutColoursTheGaugeAndItsLitLabelsStandOut) {
+  for (const CharacterSet characters : {CharacterSet::lineDrawing, CharacterSet::ascii}) {
+    DisplayChoice choice = eightColoursAndLineDrawing();
+    choice.rendering.colourMode = ColourMode::none;
+    choice.rendering.characters = characters;
+    DisplayOnTerminal t(choice, testing::EmulatorKind{false, true});
+    TextConsole& console = t.console;
+    showRunPage(console);
+    drawAnalysisWindow(console);
+    prepareGauge(console, t.gauge, 50);
+    for (std::int16_t line = 1; line <= 30; ++line) advanceGauge(console, t.gauge, line);
+    t.show();
+    const std::string name = characters == CharacterSet::ascii ? "ASCII" : "line drawing";
+    // Steps 1 to 30 drawn, on columns 15 to 44; the track goes on to column 63.
+    EXPECT_EQ(t.terminal.cellText(10, 15), t.terminal.cellText(10, 60)) << name;
+    for (int column = 15; column <= 63; ++column) {
+      EXPECT_EQ(t.terminal.reverse(10, column), column <= 44) << name << ", column " << column;
+    }
+    // "0" and "50" lit, "100" not yet.
+    EXPECT_TRUE(t.terminal.bold(12, 15)) << name;
+    EXPECT_TRUE(t.terminal.bold(12, 38)) << name;
+    EXPECT_FALSE(t.terminal.bold(12, 62)) << name;
+    EXPECT_FALSE(t.terminal.reverse(12, 62)) << name;
+    EXPECT_EQ(t.terminal.foreground(12, 15), kDefaultColour) << name;
+    advanceGauge(console, t.gauge, 31);
+    t.show();
+    EXPECT_TRUE(t.terminal.reverse(10, 45)) << name << ": a step drawn as a change";
+  }
+}
+
 }  // namespace
 }  // namespace jxkvsx
