@@ -37,17 +37,19 @@ static_assert(kTitlePadding * 2 + kTitle.size() == kFrameInnerWidth,
               "the title needs the same padding on both sides");
 // The notice sits 4 columns in, and the rule under it is exactly as wide as the notice.
 constexpr std::size_t kNoticeIndent = 4;
-constexpr std::size_t kRuleWidth = kReportNotice.size();
-constexpr std::size_t kNoticeTrail = kFrameInnerWidth - kNoticeIndent - kRuleWidth;
+constexpr std::size_t kNoticeRuleWidth = kReportNotice.size();
+static_assert(kNoticeIndent + kNoticeRuleWidth <= kFrameInnerWidth,
+              "the notice and its rule must fit inside the frame");
+constexpr std::size_t kNoticeTrail = kFrameInnerWidth - kNoticeIndent - kNoticeRuleWidth;
 // The date line is centred on this column inside the frame; an odd blank left over goes right.
 constexpr std::size_t kDateCentre = kFrameInnerWidth / 2;
 
 constexpr std::string_view kFrameColour = "@1F@";
 constexpr std::string_view kTitleColour = "@1E@";
-constexpr std::string_view kRuleColour = "@10@";
+constexpr std::string_view kNoticeRuleColour = "@10@";
 constexpr std::string_view kDateColour = "@17@";
 constexpr std::string_view kSearchColour = "@09@";
-constexpr std::string_view kAfterRuleColour = "@0F@";
+constexpr std::string_view kAfterClosingRuleColour = "@0F@";
 
 // Every row, event or search, starts with its label after this indent.
 constexpr std::string_view kLabelIndent = "  ";
@@ -86,9 +88,9 @@ void writeHeader(TextFile& file, const ClockReading& reading) {
                       std::string(kTitle) + blanks(kTitlePadding) + frameColour + side);
   writeLine(file, frameColour + side + std::string(kTitleColour) + blanks(kNoticeIndent) +
                       std::string(kReportNotice) + blanks(kNoticeTrail) + frameColour + side);
-  writeLine(file, side + blanks(kNoticeIndent) + std::string(kRuleColour) +
-                      repeated(kRuleWidth, kSingleHorizontal) + blanks(kNoticeTrail) + frameColour +
-                      side);
+  writeLine(file, side + blanks(kNoticeIndent) + std::string(kNoticeRuleColour) +
+                      repeated(kNoticeRuleWidth, kSingleHorizontal) + blanks(kNoticeTrail) +
+                      frameColour + side);
   const std::string dateLine = "Log processed " + dateText(reading) + " at " + timeText(reading);
   const std::size_t half = dateLine.size() / 2;
   writeLine(file, side + padding(kDateCentre, half) + std::string(kDateColour) + dateLine +
@@ -156,7 +158,7 @@ void writeReportLines(TextFile& file, const AnalyzerConfig& config, const EventC
   if (shown == kUserSearches) {
     file.putLineEnd();
     writeLine(file, std::string(kFrameColour) + repeated(kReportWidth, kSingleHorizontal) +
-                        std::string(kAfterRuleColour));
+                        std::string(kAfterClosingRuleColour));
     file.putLineEnd();
   }
 }
