@@ -24,19 +24,18 @@ struct ReportTotals {
   std::int32_t operator[](ReportTotal total) const { return this->*memberOf(total); }
 
  private:
-  // Where each total is kept.
+  // Where each total is kept; `kinds`, which names none, is never asked for.
   static constexpr std::int32_t ReportTotals::*memberOf(ReportTotal total) {
     switch (total) {
-      case ReportTotal::logons:
-        return &ReportTotals::logonTotal;
       case ReportTotal::fileActivity:
         return &ReportTotals::fileActivityTotal;
       case ReportTotal::messageActivity:
         return &ReportTotals::messageActivityTotal;
+      case ReportTotal::logons:
       case ReportTotal::kinds:
         break;
     }
-    return nullptr;
+    return &ReportTotals::logonTotal;
   }
 };
 
