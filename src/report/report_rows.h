@@ -127,7 +127,7 @@ static_assert(sharesAreOfTheirOwnTotal(),
               "a row that counts towards a total shows no figure or its share of that total");
 
 // The share the rows of a total show is shown by those rows alone: a row showing it but left
-// out of the total would make the shares add up to less than the whole.
+// out of the total would make the shares add up to more than the whole.
 constexpr bool rowsShowingAShareCountTowardsIt() {
   for (const ReportRow& member : kReportRows) {
     if (!member.countsTowards || !member.figure) continue;
