@@ -485,14 +485,15 @@ TEST(TerminalProgram, EachTerminalTypeGetsTheSequencesOfItsEntry) {
     EXPECT_EQ(output.find("\x1b[?1049h") != std::string::npos, c.alternateScreen)
         << "case " << c.term;
     if (c.stepColours.empty()) {
-      // Every rendition is the reset alone.
+      // Every rendition is the reset, bold or reverse video: no colour.
       for (std::size_t at = output.find('m'); at != std::string::npos;
            at = output.find('m', at + 1)) {
         const std::size_t escape = output.rfind("\x1b[", at);
         if (escape == std::string::npos) continue;
         const std::string sequence = output.substr(escape, at + 1 - escape);
         if (sequence.find_first_not_of("\x1b[0123456789;m") != std::string::npos) continue;
-        EXPECT_EQ(sequence, "\x1b[m") << "case " << c.term;
+        EXPECT_TRUE(sequence == "\x1b[m" || sequence == "\x1b[1m" || sequence == "\x1b[7m")
+            << "case " << c.term << ": " << sequence.substr(1);
       }
     } else {
       EXPECT_NE(output.find(c.stepColours), std::string::npos) << "case " << c.term;

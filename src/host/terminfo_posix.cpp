@@ -1,6 +1,7 @@
 #include "host/terminfo_posix.h"
 
 #include <term.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,24 +17,6 @@
 namespace jxkvsx {
 namespace {
 
-// tputs hands each byte to a function that takes no context; while one sequence is rendered,
-// this names the string that collects it.
-thread_local std::string* renderedBytes = nullptr;
-
-extern "C" int collectByte(int byte) {
-  renderedBytes->push_back(static_cast<char>(byte));
-  return byte;
-}
-
-// The sequence as the terminal gets it, with the padding its entry asks for.
-std::string padded(const char* sequence) {
-  std::string bytes;
-  renderedBytes = &bytes;
-  tputs(sequence, 1, collectByte);
-  renderedBytes = nullptr;
-  return bytes;
-}
-
 // The string capability `name` of the current entry, or null when it has none.
 const char* stringCapability(const char* name) {
   const char* value = tigetstr(name);
@@ -42,34 +25,76 @@ const char* stringCapability(const char* name) {
   return value;
 }
 
-Sequence sequence(const char* name) {
+// The line speed of terminal `fd` in bits per second, 0 when it is no terminal.
+long baudRateOf(int fd) {
+  termios mode{};
+  if (fd < 0 || ::tcgetattr(fd, &mode) != 0) return 0;
+  struct Speed {
+    speed_t code;
+    long bits;
+  };
+  static constexpr Speed kSpeeds[] = {
+      {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+      {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+      {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+  };
+  const speed_t code = ::cfgetospeed(&mode);
+  for (const Speed& speed : kSpeeds) {
+    if (speed.code == code) return speed.bits;
+  }
+  return 0;
+}
+
+// What the current entry and the line speed of `fd` say of padding. The terminfo library's own
+// tputs pads a program that has set up no screen whatever the entry says, so the run pads by
+// the entry's rules itself.
+PaddingRules paddingRulesOf(int fd) {
+  PaddingRules rules;
+  rules.baudRate = baudRateOf(fd);
+  rules.flowControl = tigetflag("xon") == 1;
+  const int paddingBaudRate = tigetnum("pb");
+  rules.paddingBaudRate = paddingBaudRate >= 0 ? paddingBaudRate : -1;
+  rules.noPadCharacter = tigetflag("npc") == 1;
+  if (const char* pad = stringCapability("pad"); pad != nullptr && *pad != '\0') {
+    rules.padCharacter = *pad;
+  }
+  return rules;
+}
+
+Sequence expandedSequence(const std::string& expanded, const PaddingRules& rules) {
+  return Sequence{withPadding(expanded, rules), withoutPadding(expanded)};
+}
+
+Sequence sequence(const char* name, const PaddingRules& rules) {
   const char* value = stringCapability(name);
   if (value == nullptr) return {};
   // tiparm takes the capability's own escapes ("%%") even when it has no parameters.
-  const std::string expanded = tiparm(value);
-  return Sequence{padded(expanded.c_str()), withoutPadding(expanded)};
+  return expandedSequence(tiparm(value), rules);
 }
 
-Sequence sequenceWith(const char* format, int parameter) {
-  const std::string expanded = tiparm(format, parameter);
-  return Sequence{padded(expanded.c_str()), withoutPadding(expanded)};
+Sequence sequenceWith(const char* format, int parameter, const PaddingRules& rules) {
+  return expandedSequence(tiparm(format, parameter), rules);
 }
 
-TerminalCapabilities capabilitiesOfCurrentEntry() {
+TerminalCapabilities capabilitiesOfCurrentEntry(int fd) {
+  const PaddingRules rules = paddingRulesOf(fd);
   TerminalCapabilities terminal;
-  terminal.enterAlternateScreen = sequence("smcup");
-  terminal.leaveAlternateScreen = sequence("rmcup");
-  terminal.hideCursor = sequence("civis");
-  terminal.showCursor = sequence("cnorm");
-  terminal.clearScreen = sequence("clear");
-  terminal.resetAttributes = sequence("sgr0");
-  terminal.bold = sequence("bold");
-  if (const char* ring = stringCapability("bel"); ring != nullptr) terminal.bell = padded(ring);
+  terminal.enterAlternateScreen = sequence("smcup", rules);
+  terminal.leaveAlternateScreen = sequence("rmcup", rules);
+  terminal.hideCursor = sequence("civis", rules);
+  terminal.showCursor = sequence("cnorm", rules);
+  terminal.clearScreen = sequence("clear", rules);
+  terminal.resetAttributes = sequence("sgr0", rules);
+  terminal.bold = sequence("bold", rules);
+  terminal.reverse = sequence("rev", rules);
+  if (const char* ring = stringCapability("bel"); ring != nullptr)
+    terminal.bell = withPadding(ring, rules);
   if (const char* cup = stringCapability("cup"); cup != nullptr) {
     terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        terminal.cursorTo.push_back(padded(tiparm(cup, row, column)));
+        terminal.cursorTo.push_back(withPadding(tiparm(cup, row, column), rules));
       }
     }
   }
@@ -79,16 +104,26 @@ TerminalCapabilities capabilitiesOfCurrentEntry() {
   if (setaf != nullptr && setab != nullptr && colours > 0) {
     terminal.colours = colours;
     for (int colour = 0; colour < std::min(colours, 16); ++colour) {
-      terminal.foreground.push_back(sequenceWith(setaf, colour));
-      terminal.background.push_back(sequenceWith(setab, colour));
+      terminal.foreground.push_back(sequenceWith(setaf, colour, rules));
+      terminal.background.push_back(sequenceWith(setab, colour, rules));
     }
   }
+  terminal.wrapsAtOnce = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+  terminal.insertCharacter = sequence("ich1", rules);
+  if (const char* ich = stringCapability("ich");
+      terminal.insertCharacter.empty() && ich != nullptr) {
+    terminal.insertCharacter = sequenceWith(ich, 1, rules);
+  }
+  terminal.clearToLineEnd = sequence("el", rules);
+  terminal.backgroundColourErase = tigetflag("bce") == 1;
+  // RGB is a flag in some entries and a number in others; Tc is tmux's flag for the same.
+  terminal.directColour = tigetflag("RGB") == 1 || tigetnum("RGB") > 0 || tigetflag("Tc") == 1;
   if (const char* pairs = stringCapability("acsc"); pairs != nullptr) {
     terminal.lineDrawingPairs = pairs;
   }
-  terminal.enterLineDrawing = sequence("smacs");
-  terminal.leaveLineDrawing = sequence("rmacs");
-  terminal.enableLineDrawing = sequence("enacs");
+  terminal.enterLineDrawing = sequence("smacs", rules);
+  terminal.leaveLineDrawing = sequence("rmacs", rules);
+  terminal.enableLineDrawing = sequence("enacs", rules);
   return terminal;
 }
 
@@ -103,7 +138,7 @@ std::optional<TerminalCapabilities> readTerminfo(const char* term, int fd) {
     if (status == 1) return TerminalCapabilities{};
     return std::nullopt;
   }
-  TerminalCapabilities terminal = capabilitiesOfCurrentEntry();
+  TerminalCapabilities terminal = capabilitiesOfCurrentEntry(fd);
   del_curterm(cur_term);
   return terminal;
 }

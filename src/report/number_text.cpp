@@ -12,7 +12,8 @@ namespace jxkvsx {
 namespace {
 
 constexpr std::size_t kSignificantDigits = 7;
-constexpr std::size_t kCountColumns = 8;
+// A count's item and the blanks after it fill these columns.
+constexpr std::size_t kCountItemColumns = 9;
 
 // Decimal digits, least significant first: a float's exact value can have over a hundred
 // digits, more than any machine integer holds.
@@ -31,15 +32,10 @@ void multiplyBy(Digits& digits, unsigned factor) {
   }
 }
 
-std::string twoDigits(int value) {
+// The value's digits, with zeros in front up to `width`.
+std::string zeroPadded(int value, std::size_t width) {
   std::string text = std::to_string(value);
-  if (text.size() < 2) text.insert(0, 2 - text.size(), '0');
-  return text;
-}
-
-std::string fourDigits(int value) {
-  std::string text = std::to_string(value);
-  if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
   return text;
 }
 
@@ -117,11 +113,12 @@ std::string realItem(float x) {
 }
 
 std::string countSpacing(std::int16_t count) {
-  return std::string(kCountColumns - integerText(count).size(), ' ');
+  return std::string(kCountItemColumns - integerItem(count).size(), ' ');
 }
 
 std::string dateText(const ClockReading& reading) {
-  return twoDigits(reading.month) + "-" + twoDigits(reading.day) + "-" + fourDigits(reading.year);
+  return zeroPadded(reading.month, 2) + "-" + zeroPadded(reading.day, 2) + "-" +
+         zeroPadded(reading.year, 4);
 }
 
 std::string timeText(const ClockReading& reading) {
@@ -130,8 +127,8 @@ std::string timeText(const ClockReading& reading) {
   if (reading.hundredths >= 50) ++seconds;
   const auto hours = static_cast<int>(seconds / 3600);
   const auto minutes = static_cast<int>(seconds / 60 % 60);
-  return twoDigits(hours) + ":" + twoDigits(minutes) + ":" +
-         twoDigits(static_cast<int>(seconds % 60));
+  return zeroPadded(hours, 2) + ":" + zeroPadded(minutes, 2) + ":" +
+         zeroPadded(static_cast<int>(seconds % 60), 2);
 }
 
 }  // namespace jxkvsx

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 
 #include "base/run_error.h"
+#include "report/report_rows.h"
 
 namespace jxkvsx {
 namespace {
@@ -118,18 +118,10 @@ std::uint64_t magnitude(std::int64_t n) {
 }  // namespace
 
 ReportTotals computeTotals(const EventCounters& counters) {
-  const auto sum = [&counters](std::initializer_list<EventId> events) {
-    std::int32_t total = 0;
-    for (EventId event : events) total += counters[event];
-    return total;
-  };
   ReportTotals totals;
-  totals.logonTotal = sum({EventId::remoteLogon, EventId::localLogon});
-  totals.fileActivityTotal = sum({EventId::filesListed, EventId::download,
-                                  EventId::compressedViewed, EventId::newFilesListed});
-  totals.messageActivityTotal =
-      sum({EventId::messageLeft, EventId::personalMailRead, EventId::messagesRead,
-           EventId::tomcatMail, EventId::messagesSearched});
+  for (const ReportRow& row : kReportRows) {
+    if (row.countsTowards) totals[*row.countsTowards] += counters[row.event];
+  }
   return totals;
 }
 

@@ -107,7 +107,14 @@ TEST(ChooseDisplay, FromTheTerminfoEntry) {
       {"8 colours", entryWith([](C& e) { e.colours = 8; }), nullptr, true, true, true,
        ColourMode::eight, CharacterSet::utf8},
       {"8 colours, COLORTERM truecolor", entryWith([](C& e) { e.colours = 8; }), "truecolor", true,
-       true, true, ColourMode::trueColour, CharacterSet::utf8},
+       true, true, ColourMode::eight, CharacterSet::utf8},
+      {"8 colours, RGB, COLORTERM truecolor", entryWith([](C& e) {
+         e.colours = 8;
+         e.directColour = true;
+       }),
+       "truecolor", true, true, true, ColourMode::trueColour, CharacterSet::utf8},
+      {"256 colours, COLORTERM truecolor", entryWith([](C&) {}), "truecolor", true, true, true,
+       ColourMode::trueColour, CharacterSet::utf8},
       {"no colours", entryWith([](C& e) { e.colours = 0; }), nullptr, true, true, true,
        ColourMode::none, CharacterSet::utf8},
       {"no colours, COLORTERM truecolor", entryWith([](C& e) { e.colours = 0; }), "truecolor", true,

@@ -1,5 +1,6 @@
 #include "terminal/terminal_capabilities.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "console/page.h"
@@ -32,6 +33,40 @@ std::size_t delayLength(std::string_view text) {
 
 }  // namespace
 
+std::string withPadding(std::string_view capability, const PaddingRules& rules) {
+  const bool padsAtThisSpeed =
+      !rules.flowControl && (rules.paddingBaudRate < 0 || rules.baudRate >= rules.paddingBaudRate);
+  std::string bytes;
+  bytes.reserve(capability.size());
+  for (std::size_t at = 0; at < capability.size();) {
+    const std::size_t delay = delayLength(capability.substr(at));
+    if (delay == 0) {
+      bytes.push_back(capability[at]);
+      ++at;
+      continue;
+    }
+    const std::string_view text = capability.substr(at + 2, delay - 3);
+    at += delay;
+    const bool mandatory = text.ends_with('/');
+    if (rules.noPadCharacter || !(mandatory || padsAtThisSpeed)) continue;
+    // Tenths of a millisecond, the finest the delay is written in.
+    long tenths = 0;
+    bool point = false;
+    int decimals = 0;
+    for (const char c : text) {
+      if (c == '.') {
+        point = true;
+      } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 && (!point || decimals++ == 0)) {
+        tenths = tenths * 10 + (c - '0');
+      }
+    }
+    if (!point || decimals == 0) tenths *= 10;
+    const long count = tenths * rules.baudRate / 90000;
+    bytes.append(static_cast<std::size_t>(std::max(count, 0L)), rules.padCharacter);
+  }
+  return bytes;
+}
+
 Sequence unpadded(std::string_view bytes) {
   return Sequence{std::string(bytes), std::string(bytes)};
 }
@@ -60,6 +95,7 @@ TerminalCapabilities builtInXtermCapabilities() {
   terminal.clearScreen = unpadded("\x1b[2J\x1b[H");
   terminal.resetAttributes = unpadded("\x1b[0m");
   terminal.bold = unpadded("\x1b[1m");
+  terminal.reverse = unpadded("\x1b[7m");
   terminal.bell = "\a";
   terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
   for (int row = 1; row <= kRows; ++row) {

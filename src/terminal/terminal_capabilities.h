@@ -35,8 +35,10 @@ struct TerminalCapabilities {
   Sequence clearScreen;
   // sgr0: every attribute back to the terminal's own, the line-drawing set left on some.
   Sequence resetAttributes;
-  // bold: brightens an 8-colour terminal's foreground.
+  // bold: brightens an 8-colour terminal's foreground, and stands out on one without colours.
   Sequence bold;
+  // rev: reverse video, which tells cells apart on a terminal without colours.
+  Sequence reverse;
   // bel.
   std::string bell;
   // cup for each cell of a page: the cursor to row r, column c (from 1) is
@@ -51,12 +53,23 @@ struct TerminalCapabilities {
   // The built-in bytes: the 16 ANSI colours of ECMA-48 set by one sequence for both colours of a
   // pair (colourSequence); `foreground` and `background` are then unused.
   bool joinedColours = false;
+  // RGB or Tc: the entry says the terminal takes 24-bit colours, whatever its colour count.
+  bool directColour = false;
   // acsc: pairs of a VT100 line-drawing character and the one that shows it on this terminal
   // between smacs and rmacs; enacs, when present, readies the set once.
   std::string lineDrawingPairs;
   Sequence enterLineDrawing;
   Sequence leaveLineDrawing;
   Sequence enableLineDrawing;
+
+  // am without xenl: a character written in the last column moves the cursor on at once, so the
+  // screen's bottom right cell cannot be written by moving past it without scrolling the screen.
+  bool wrapsAtOnce = false;
+  // ich1, or else ich with 1: a blank inserted at the cursor, the rest of the line moved right.
+  Sequence insertCharacter;
+  // el: the line cleared from the cursor to its end; with bce, in the current background.
+  Sequence clearToLineEnd;
+  bool backgroundColourErase = false;
 
   bool hasAlternateScreen() const { return !enterAlternateScreen.empty(); }
   bool hasCursorAddressing() const { return !cursorTo.empty(); }
@@ -75,5 +88,24 @@ TerminalCapabilities builtInXtermCapabilities();
 // A terminfo string capability without its padding: every "$<" delay ">" taken out, where the
 // delay is digits with at most one point and may end in "*" and "/".
 std::string withoutPadding(std::string_view capability);
+
+// What a terminal's entry and its line speed say of padding.
+struct PaddingRules {
+  // The line's output speed in bits per second; 0 when unknown (not a terminal).
+  long baudRate = 0;
+  // xon: the terminal holds the sender back itself, so only a mandatory delay ("/") is padded.
+  bool flowControl = false;
+  // pb: no padding below this speed; -1 when the entry has none.
+  long paddingBaudRate = -1;
+  // npc: the terminal takes no pad character, so a delay cannot be sent at all.
+  bool noPadCharacter = false;
+  // pad: the pad character, NUL unless the entry names another.
+  char padCharacter = '\0';
+};
+
+// A terminfo string capability with each of its delays replaced by the pad characters that last
+// as long at the line's speed (nine bits a character, as the terminfo library counts them), where
+// `rules` call for padding, and by nothing where they do not.
+std::string withPadding(std::string_view capability, const PaddingRules& rules);
 
 }  // namespace jxkvsx

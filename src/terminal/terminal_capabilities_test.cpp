@@ -32,6 +32,37 @@ TEST(WithoutPadding, TakesOutEveryDelay) {
   }
 }
 
+TEST(WithPadding, DelaysAsTheEntryAndTheLineSpeedAskForThem) {
+  struct Case {
+    const char* name;
+    const char* capability;
+    PaddingRules rules;
+    std::string padded;
+  };
+  const auto nuls = [](std::size_t count) { return std::string(count, '\0'); };
+  const Case cases[] = {
+      // 50 ms at 38400 bits a second, nine bits a character: 213 pad characters.
+      {"no flow control", "A$<50>B", {38400, false, -1, false, '\0'}, "A" + nuls(213) + "B"},
+      {"flow control", "A$<50>B", {38400, true, -1, false, '\0'}, "AB"},
+      {"a mandatory delay with flow control",
+       "A$<50/>",
+       {38400, true, -1, false, '\0'},
+       "A" + nuls(213)},
+      {"below the padding speed", "A$<50>", {9600, false, 19200, false, '\0'}, "A"},
+      {"at the padding speed", "A$<50>", {19200, false, 19200, false, '\0'}, "A" + nuls(106)},
+      {"no pad character", "A$<50/>", {38400, false, -1, true, '\0'}, "A"},
+      {"the entry's pad character", "$<5>A", {9000, false, -1, false, '*'}, "*****A"},
+      {"tenths of a millisecond", "A$<2.5>", {115200, false, -1, false, '\0'}, "A" + nuls(32)},
+      {"hundredths are not counted", "A$<2.59>", {115200, false, -1, false, '\0'}, "A" + nuls(32)},
+      {"proportional to one line", "A$<10*>", {38400, false, -1, false, '\0'}, "A" + nuls(42)},
+      {"no terminal", "A$<50>", {0, false, -1, false, '\0'}, "A"},
+      {"not a delay", "A$<x>", {38400, false, -1, false, '\0'}, "A$<x>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withPadding(c.capability, c.rules), c.padded) << "case " << c.name;
+  }
+}
+
 TEST(BuiltInXtermCapabilities, TheBytesOfAnXtermLikeTerminal) {
   const TerminalCapabilities terminal = builtInXtermCapabilities();
   EXPECT_EQ(terminal.enterAlternateScreen, unpadded("\x1b[?1049h"));

@@ -48,10 +48,16 @@ ColourMode colourModeFor(const TerminalCapabilities& terminal,
       terminal.joinedColours ||
       (terminal.colours >= 8 && terminal.foreground.size() >= 8 && terminal.background.size() >= 8);
   if (!eightOrMore) return ColourMode::none;
-  if (colourModeFor(colorterm) == ColourMode::trueColour) return ColourMode::trueColour;
   const bool sixteen =
       terminal.joinedColours || (terminal.colours >= 16 && terminal.foreground.size() >= 16 &&
                                  terminal.background.size() >= 16);
+  // COLORTERM is inherited from the emulator into screen sessions and onto the Linux console,
+  // whose 8-colour entries drop 24-bit colours: it is believed only of a terminal whose entry
+  // has 16 colours or more, or says it takes 24-bit colours, and of the built-in set.
+  const bool mayTakeDirectColour = sixteen || terminal.directColour;
+  if (mayTakeDirectColour && colourModeFor(colorterm) == ColourMode::trueColour) {
+    return ColourMode::trueColour;
+  }
   return sixteen ? ColourMode::ansi16 : ColourMode::eight;
 }
 

@@ -46,7 +46,8 @@ std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgro
 
 // The colour mode for a terminal with `terminal` and the COLORTERM variable: none without at least
 // 8 colours set by setaf and setab (or built in); otherwise the 24-bit colours when COLORTERM says
-// so (as colourModeFor reads it), else ansi16 from 16 colours up and eight below.
+// so (as colourModeFor reads it) of a terminal with 16 colours or more or whose entry says it
+// takes 24-bit colours (RGB, Tc), else ansi16 from 16 colours up and eight below.
 ColourMode colourModeFor(const TerminalCapabilities& terminal,
                          std::optional<std::string_view> colorterm);
 

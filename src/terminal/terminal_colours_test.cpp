@@ -173,6 +173,13 @@ TEST(Rendition, FromTheEntrysColours) {
             "\x1b[93;44m");
 }
 
+// An entry of `count` colours that says it takes 24-bit colours too (RGB or Tc).
+TerminalCapabilities directColours(int count) {
+  TerminalCapabilities terminal = entryColours(count);
+  terminal.directColour = true;
+  return terminal;
+}
+
 TEST(ColourModeFor, FromTheEntryAndColorterm) {
   struct Case {
     const char* name;
@@ -184,7 +191,10 @@ TEST(ColourModeFor, FromTheEntryAndColorterm) {
       {"256 colours", entryColours(256), std::nullopt, ColourMode::ansi16},
       {"16 colours", entryColours(16), std::nullopt, ColourMode::ansi16},
       {"8 colours", entryColours(8), std::nullopt, ColourMode::eight},
-      {"8 colours, truecolor", entryColours(8), "truecolor", ColourMode::trueColour},
+      {"8 colours, truecolor", entryColours(8), "truecolor", ColourMode::eight},
+      {"16 colours, truecolor", entryColours(16), "truecolor", ColourMode::trueColour},
+      {"8 colours with RGB, truecolor", directColours(8), "truecolor", ColourMode::trueColour},
+      {"8 colours with RGB", directColours(8), std::nullopt, ColourMode::eight},
       {"no colours", entryColours(0), std::nullopt, ColourMode::none},
       {"no colours, 24bit", entryColours(0), "24bit", ColourMode::none},
       {"built in", builtInXtermCapabilities(), std::nullopt, ColourMode::ansi16},

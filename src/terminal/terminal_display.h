@@ -81,6 +81,8 @@ class TerminalDisplay : public Display {
   const TerminalCapabilities& capabilities() const { return choice_.rendering.capabilities; }
   bool usesLineDrawing() const { return choice_.rendering.characters == CharacterSet::lineDrawing; }
   // What a signal handler writes to give the terminal back, or to take it again after a stop.
+  // The bytes that leave the run page for the normal screen.
+  std::string leaveRunPage() const;
   std::string restoreFromRunPage() const;
   std::string restoreFromStartPage() const;
   std::string resumeOnRunPage() const;

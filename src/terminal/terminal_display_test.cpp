@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,110 @@ TEST(RenderPage, SmallerTerminalShowsWhatFitsFromTheTopLeft) {
   }
 }
 
+// A terminal that wraps at once in its last column (am without xenl, as ansi, pcansi and cons25
+// are), reading the built-in cursor, insert and clear sequences: what it shows, and whether
+// anything made it scroll.
+class WrapsAtOnceTerminal {
+ public:
+  WrapsAtOnceTerminal(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns), '.') {}
+  void feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (bytes[at] != '\x1b') {
+        put(bytes[at]);
+        continue;
+      }
+      // CSI parameters and the final byte.
+      std::size_t end = at + 2;
+      while (end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end])) &&
+             bytes[end] != '@') {
+        ++end;
+      }
+      const std::string parameters(bytes.substr(at + 2, end - at - 2));
+      if (bytes[end] == 'H') {
+        const std::size_t semicolon = parameters.find(';');
+        row_ = parameters.empty() ? 1 : std::stoi(parameters.substr(0, semicolon));
+        column_ = semicolon == std::string::npos ? 1 : std::stoi(parameters.substr(semicolon + 1));
+      } else if (bytes[end] == '@') {
+        for (int c = columns_; c > column_; --c) cell(row_, c) = cell(row_, c - 1);
+        cell(row_, column_) = ' ';
+      } else if (bytes[end] == 'K') {
+        for (int c = column_; c <= columns_; ++c) cell(row_, c) = ' ';
+        if (row_ == rows_ && column_ == columns_) bottomRightCleared = true;
+      } else if (bytes[end] == 'J') {
+        std::fill(cells_.begin(), cells_.end(), ' ');
+      }
+      at = end;
+    }
+  }
+  char& cell(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  bool scrolled = false;
+  bool bottomRightCleared = false;
+
+ private:
+  void put(char character) {
+    cell(row_, column_) = character;
+    if (++column_ <= columns_) return;
+    column_ = 1;
+    if (++row_ <= rows_) return;
+    scrolled = true;
+    row_ = rows_;
+  }
+  int rows_;
+  int columns_;
+  int row_ = 1;
+  int column_ = 1;
+  std::vector<char> cells_;
+};
+
+TEST(RenderPage, TheBottomRightCellNeverScrollsATerminalThatWrapsAtOnce) {
+  struct Case {
+    const char* name;
+    bool insert;
+    bool backgroundErase;
+    char lastCharacter;
+    char shownLast;
+    bool cleared;  // the bottom right cell painted by a clear to the line's end
+  };
+  const Case cases[] = {
+      {"an insert", true, false, 'X', 'X', false},
+      {"an insert, a blank", true, true, ' ', ' ', false},
+      {"no insert, a blank, bce", false, true, ' ', ' ', true},
+      // Left as the page's clear left it.
+      {"no insert, a blank, no bce", false, false, ' ', ' ', false},
+  };
+  for (const Case& c : cases) {
+    for (const int rows : {kRows, kRows - 1}) {
+      TerminalRendering rendering = xtermRendering();
+      rendering.colourMode = ColourMode::none;
+      rendering.capabilities.wrapsAtOnce = true;
+      if (c.insert) rendering.capabilities.insertCharacter = unpadded("\x1b[@");
+      rendering.capabilities.clearToLineEnd = unpadded("\x1b[K");
+      rendering.capabilities.backgroundColourErase = c.backgroundErase;
+      Page before;
+      Page page;
+      page.cellAt(rows, kColumns - 1).character = 'Y';
+      page.cellAt(rows, kColumns).character = static_cast<std::uint8_t>(c.lastCharacter);
+      page.cellAt(rows - 1, kColumns).character = 'Z';
+      for (const bool whole : {true, false}) {
+        WrapsAtOnceTerminal terminal(rows, kColumns);
+        terminal.feed(whole ? renderPage(page, rendering, rows, kColumns)
+                            : renderPage(before, rendering, rows, kColumns) +
+                                  renderChanges(before, page, rendering, rows, kColumns));
+        const std::string name = std::string(c.name) + (whole ? ", whole page" : ", changes") +
+                                 ", " + std::to_string(rows) + " rows";
+        EXPECT_FALSE(terminal.scrolled) << "case " << name;
+        EXPECT_EQ(terminal.cell(rows, kColumns), c.shownLast) << "case " << name;
+        EXPECT_EQ(terminal.bottomRightCleared, c.cleared) << "case " << name;
+        EXPECT_EQ(terminal.cell(rows, kColumns - 1), 'Y') << "case " << name;
+        EXPECT_EQ(terminal.cell(rows - 1, kColumns), 'Z') << "case " << name;
+      }
+    }
+  }
+}
+
 TEST(RenderChanges, DrawsOnlyWhatDiffersAndEndsOnTheNewPage) {
   struct Case {
     const char* name;
@@ -170,10 +275,21 @@ struct DisplayOnTerminal {
     terminal.feed(kShellScreen);
   }
   void show() {
-    terminal.feed(sink.text);
+    feed(sink.text);
     written += sink.text;
     sink.text.clear();
   }
+  // Feeds the terminal; one that ignores the switch to the alternate screen never sees it.
+  void feed(std::string bytes) {
+    if (ignoresScreenSwitch) {
+      for (const std::string_view sw : {"\x1b[?1049h", "\x1b[?1049l"}) {
+        for (std::size_t at; (at = bytes.find(sw)) != std::string::npos;)
+          bytes.erase(at, sw.size());
+      }
+    }
+    terminal.feed(bytes);
+  }
+  bool ignoresScreenSwitch = false;
   StringSink sink;
   FakeWindow window;
   RecordingGuard guard;
@@ -426,6 +542,54 @@ TEST(TerminalDisplay, WithoutAnAlternateScreenTheStartPageStartsOnACleanScreen) 
   EXPECT_TRUE(t.terminal.cursorVisible());
 }
 
+// The entry has the switch to the alternate screen, the terminal ignores it (screen without
+// altscreen, tmux with alternate-screen off, xterm with titeInhibit): the run is drawn on the one
+// screen, and however it ends the operator gets a clean screen, whatever the run left there.
+TEST(TerminalDisplay, ATerminalIgnoringTheAlternateScreenIsLeftClean) {
+  const std::string message = "A file(s) specified in JXKVSX.CFG does not exist... aborting...";
+  struct Case {
+    const char* name;
+    bool failure;  // the trap's message on the start page
+    bool signal;   // ended by a signal on the run page
+    std::string screen;
+    int cursorRow;
+  };
+  const Case cases[] = {
+      {"a success", false, false, std::string(25, '\n'), 1},
+      {"a failure", true, false, message + "\n" + std::string(24, '\n'), 2},
+      {"a signal on the run page", false, true, std::string(25, '\n'), 1},
+  };
+  for (const Case& c : cases) {
+    DisplayOnTerminal t(xtermChoice(), testing::EmulatorKind{true, false});
+    t.ignoresScreenSwitch = true;
+    TextConsole& console = t.console;
+    showRunPage(console);
+    // A log of under 52 lines leaves the window's blue over the whole page.
+    console.setColours(14, 1);
+    console.clearScreen();
+    drawAnalysisWindow(console);
+    t.show();
+    EXPECT_EQ(t.terminal.differencesFrom(console.page(1)), "") << "case " << c.name;
+    if (c.signal) {
+      t.feed(t.guard.screen);
+    } else {
+      showStartPage(console);
+      if (c.failure) {
+        console.writeText(message);
+        console.endLine();
+      }
+      console.endConsole();
+      t.show();
+    }
+    EXPECT_EQ(t.terminal.screenText(), c.screen) << "case " << c.name;
+    EXPECT_EQ(t.terminal.background(3, 1), kDefaultColour) << "case " << c.name;
+    EXPECT_EQ(t.terminal.background(25, 80), kDefaultColour) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorRow(), c.cursorRow) << "case " << c.name;
+    EXPECT_EQ(t.terminal.cursorColumn(), 1) << "case " << c.name;
+    EXPECT_TRUE(t.terminal.cursorVisible()) << "case " << c.name;
+  }
+}
+
 TEST(TerminalDisplay, WithoutAnAlternateScreenAStopWipesTheRunPageAndAContinueRedrawsIt) {
   DisplayOnTerminal t(withoutAlternateScreen(), testing::EmulatorKind{true, false});
   TextConsole& console = t.console;
@@ -531,6 +695,38 @@ TEST(TerminalDisplay, WithoutColoursTheLayoutStaysAndNoColourIsSent) {
       ASSERT_EQ(t.terminal.foreground(r, c), kDefaultColour) << "row " << r << " column " << c;
       ASSERT_EQ(t.terminal.background(r, c), kDefaultColour) << "row " << r << " column " << c;
     }
+  }
+}
+
+// vt100 outside UTF-8: no colours, every shade its checkerboard. The gauge's steps and its lit
+// labels still stand out, by the cells' attributes.
+TEST(TerminalDisplay, WithoutColoursTheGaugeAndItsLitLabelsStandOut) {
+  for (const CharacterSet characters : {CharacterSet::lineDrawing, CharacterSet::ascii}) {
+    DisplayChoice choice = eightColoursAndLineDrawing();
+    choice.rendering.colourMode = ColourMode::none;
+    choice.rendering.characters = characters;
+    DisplayOnTerminal t(choice, testing::EmulatorKind{false, true});
+    TextConsole& console = t.console;
+    showRunPage(console);
+    drawAnalysisWindow(console);
+    prepareGauge(console, t.gauge, 50);
+    for (std::int16_t line = 1; line <= 30; ++line) advanceGauge(console, t.gauge, line);
+    t.show();
+    const std::string name = characters == CharacterSet::ascii ? "ASCII" : "line drawing";
+    // Steps 1 to 30 drawn, on columns 15 to 44; the track goes on to column 63.
+    EXPECT_EQ(t.terminal.cellText(10, 15), t.terminal.cellText(10, 60)) << name;
+    for (int column = 15; column <= 63; ++column) {
+      EXPECT_EQ(t.terminal.reverse(10, column), column <= 44) << name << ", column " << column;
+    }
+    // "0" and "50" lit, "100" not yet.
+    EXPECT_TRUE(t.terminal.bold(12, 15)) << name;
+    EXPECT_TRUE(t.terminal.bold(12, 38)) << name;
+    EXPECT_FALSE(t.terminal.bold(12, 62)) << name;
+    EXPECT_FALSE(t.terminal.reverse(12, 62)) << name;
+    EXPECT_EQ(t.terminal.foreground(12, 15), kDefaultColour) << name;
+    advanceGauge(console, t.gauge, 31);
+    t.show();
+    EXPECT_TRUE(t.terminal.reverse(10, 45)) << name << ": a step drawn as a change";
   }
 }
 

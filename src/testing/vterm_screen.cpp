@@ -125,6 +125,12 @@ bool EmulatedTerminal::bold(int row, int column) const {
   return cell.attrs.bold != 0;
 }
 
+bool EmulatedTerminal::reverse(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.attrs.reverse != 0;
+}
+
 int EmulatedTerminal::foreground(int row, int column) const {
   return colourOf(row, column, true);
 }

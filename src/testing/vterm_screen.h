@@ -47,6 +47,7 @@ class EmulatedTerminal {
   int foreground(int row, int column) const;
   int background(int row, int column) const;
   bool bold(int row, int column) const;
+  bool reverse(int row, int column) const;
   // A row's characters in UTF-8, trailing blanks removed.
   std::string rowText(int row) const;
   // Every row as rowText gives it, each followed by "\n".
