@@ -7,27 +7,28 @@
 
 namespace jxkvsx {
 
-bool writeAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written >= 0) {
+    if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       continue;
     }
+    if (written == 0) return EIO;
     if (errno == EINTR) continue;
     // A descriptor left non-blocking by another program: wait for room as a blocking write would.
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd entry{fd, POLLOUT, 0};
       if (poll(&entry, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    return false;
+    return errno;
   }
-  return true;
+  return 0;
 }
 
 void FdSink::write(std::string_view bytes) {
-  // The operator's screen is gone or refuses bytes; there is no one left to tell.
-  writeAll(fd_, bytes);
+  const int error = writeAll(fd_, bytes);
+  if (error_ == 0) error_ = error;
 }
 
 }  // namespace jxkvsx

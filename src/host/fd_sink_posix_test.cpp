@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 
@@ -34,6 +35,7 @@ TEST(FdSink, WritesEveryByteThroughShortWrites) {
   close(fds[0]);
   EXPECT_EQ(received.size(), sent.size() + 3);
   EXPECT_TRUE(received == sent + "end");
+  EXPECT_EQ(sink.error(), 0);
 }
 
 TEST(FdSink, DropsBytesWhenTheReaderIsGoneOrTheDescriptorIsBad) {
@@ -45,14 +47,19 @@ TEST(FdSink, DropsBytesWhenTheReaderIsGoneOrTheDescriptorIsBad) {
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
   FdSink broken(fds[1]);
+  EXPECT_EQ(writeAll(fds[1], "nobody reads this"), EPIPE);
   broken.write("nobody reads this");
   broken.write(std::string(100'000, 'x'));
+  EXPECT_EQ(broken.error(), EPIPE);
   close(fds[1]);
   sigaction(SIGPIPE, &previous, nullptr);
 
-  // Returning at all is the behaviour: a sink that retried these errors would hang here.
+  // A sink that retried these errors would hang here; the first error is the one kept.
   FdSink bad(-1);
   bad.write("nowhere");
+  EXPECT_EQ(bad.error(), EBADF);
+  bad.write("");
+  EXPECT_EQ(bad.error(), EBADF);
 }
 
 }  // namespace

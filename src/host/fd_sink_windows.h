@@ -6,20 +6,25 @@
 
 namespace jxkvsx {
 
-// Writes all of `bytes` to `handle` as they are, going on after a short write; false when an
-// error (a closed pipe, any other) dropped the rest.
-bool writeAll(void* handle, std::string_view bytes);
+// Writes all of `bytes` to C library descriptor `fd` as they are, going on after a short write;
+// the descriptor must be in binary mode, or the library adds a CR before every LF. Returns 0, or
+// the errno value the library gives the write that failed (EIO for one that wrote nothing),
+// which dropped the rest.
+int writeAll(int fd, std::string_view bytes);
 
-// A sink over a C library descriptor it does not own (standard output or standard error). Writes
-// all bytes to the descriptor's handle as writeAll does, with no line ends changed; on a closed
-// pipe or any other error the rest is dropped silently.
+// A sink over a C library descriptor it does not own (standard output or standard error), which
+// it puts in binary mode. Writes all bytes as writeAll does; on a closed pipe or any other error
+// the rest is dropped, and the next write tries again.
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd);
   void write(std::string_view bytes) override;
+  // The errno value of the first write that failed; 0 while none has.
+  int error() const { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
 
 }  // namespace jxkvsx

@@ -1,5 +1,7 @@
 #include "host/signals_windows.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <mutex>
@@ -13,6 +15,9 @@ namespace {
 constexpr int kInterruptStatus = 128 + 2;   // SIGINT
 constexpr int kHangUpStatus = 128 + 1;      // SIGHUP
 constexpr int kTerminateStatus = 128 + 15;  // SIGTERM
+
+// The C library's descriptor of standard output.
+constexpr int kStandardOutput = 1;
 
 // The handler's thread and the run's agree through `lock`: every part is written and read under
 // it, and the program is ended under it, so that an ending never finds a part half-written or
@@ -63,9 +68,8 @@ void giveConsoleBack(ControlState& state) {
 
 // With the lock held: what the display and the speaker changed, then the console's modes.
 void giveEverythingBack(ControlState& state) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  writeAll(output, state.screenRestore);
-  writeAll(output, state.bellRestore);
+  writeAll(kStandardOutput, state.screenRestore);
+  writeAll(kStandardOutput, state.bellRestore);
   giveConsoleBack(state);
 }
 
@@ -125,6 +129,8 @@ int statusOfControlEvent(unsigned long event) {
 }
 
 void installSignalHandlers() {
+  // The restore parts go out as they are.
+  _setmode(kStandardOutput, _O_BINARY);
   SetConsoleCtrlHandler(onControlEvent, TRUE);
   SetUnhandledExceptionFilter(onCrash);
 }

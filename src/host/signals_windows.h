@@ -17,13 +17,13 @@ namespace jxkvsx {
 // console window SIGHUP (129), a logoff or a shutdown SIGTERM (143). 0 for an unknown event.
 int statusOfControlEvent(unsigned long event);
 
-// Installs the console control handler; main calls it once, first. Ctrl-C, Ctrl-Break, closing
-// the window, logoff and shutdown write the restore parts kept below to standard output, put the
-// console's modes back as TakenConsole took them and end the program with statusOfControlEvent.
-// The handler agrees with the run's thread through one lock over everything it reads: while an
-// ending waits (holdEndings), an event only waits, and the run's thread ends the program when it
-// lets it through. A crash gives the console back too, and the program then dies of it as it
-// would have.
+// Installs the console control handler, and puts standard output in binary mode for the parts
+// below; main calls it once, first. Ctrl-C, Ctrl-Break, closing the window, logoff and shutdown
+// write the restore parts kept below to standard output, put the console's modes back as
+// TakenConsole took them and end the program with statusOfControlEvent. The handler agrees with
+// the run's thread through one lock over everything it reads: while an ending waits
+// (holdEndings), an event only waits, and the run's thread ends the program when it lets it
+// through. A crash gives the console back too, and the program then dies of it as it would have.
 void installSignalHandlers();
 
 // The parts of what gives the console back, written to standard output in this order before the
