@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
 # The clang tools every script uses, all of one version: the sanitizer and fuzz builds, source
 # coverage, clang-tidy and the format check. Sourced (bash) by those scripts from the root of the
 # checkout. Debian's packages carry the version in their names: clang-format-14 and
