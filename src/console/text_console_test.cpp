@@ -316,8 +316,8 @@ TEST(ConsoleRig, KeysAndClockComeFromItsSeams) {
   EXPECT_EQ(rig.keyboard.pollKey(), "k");
   EXPECT_EQ(rig.keyboard.pollKey(), std::string("\0;", 2));
   EXPECT_EQ(rig.keyboard.pollKey(), "");
-  EXPECT_FLOAT_EQ(secondsSinceMidnight(rig.clock.now()), 3723.45f);
-  EXPECT_FLOAT_EQ(secondsSinceMidnight(rig.clock.now()), 3723.46f);
+  EXPECT_FLOAT_EQ(clockSeconds(rig.clock), 3723.45f);
+  EXPECT_FLOAT_EQ(clockSeconds(rig.clock), 3723.46f);
 }
 
 }  // namespace
