@@ -1,5 +1,5 @@
 // The viewer over any display file, shown as jxkvsx-view shows it: streamed from a source that
-// comes in pieces, can or cannot be read twice, and may fail a read, into a writer that may
+// comes in pieces, can or cannot be read twice, and may fail a read, into a sink that may
 // fail a write. What each renderer writes is read back into a screen of characters and colours
 // and held to a model of the display codes written here (from the file's last "@CLS@", in the
 // colours in force there, 80 columns, a line end CR LF, LF or CR), and to the whole-file forms;
@@ -17,7 +17,6 @@
 // all it is asked for), u8 the failing call, the title as a text, then the file (fuzz_input.h).
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,9 +25,14 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "console/byte_sink.h"
+#include "files/file_system.h"
 #include "fuzz_input.h"
-#include "viewer/display_file.h"
+#include "testing/whole_display_file.h"
 #include "viewer/display_stream.h"
+#include "viewer/html_renderer.h"
+#include "viewer/plain_text_renderer.h"
+#include "viewer/terminal_renderer.h"
 
 namespace {
 
@@ -343,7 +347,7 @@ std::string escapedTitle(std::string_view title) {
 // Reads a page back into a screen: the page's own head with the title, then rows joined by
 // newlines in one <pre>, each a run of spans and, when it holds cells, blanks up to 80 columns.
 Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows) {
-  const std::string head = jxkvsx::renderHtml(jxkvsx::DisplayScreen{}, title);
+  const std::string head = jxkvsx::testing::renderHtml(jxkvsx::testing::DisplayScreen{}, title);
   const std::size_t pre = head.find("<pre>") + 5;
   check(html.compare(0, pre, head, 0, pre) == 0);
   check(html.find("<title>" + escapedTitle(title) + "</title>") != std::string::npos);
@@ -399,15 +403,21 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
   return rows;
 }
 
-// A file in memory that comes in pieces, may be read again, and may fail a read.
-class Source final : public jxkvsx::DisplaySource {
+// A file in memory that comes in pieces, may be read again (a regular file that can go back;
+// otherwise a pipe), and may fail a read.
+class Source final : public jxkvsx::ReadHandle {
  public:
   Source(std::string_view bytes, std::size_t piece, bool restartable, int failingRead)
       : bytes_(bytes), piece_(piece), restartable_(restartable), failingRead_(failingRead) {}
+  jxkvsx::FileStatus status() const override {
+    jxkvsx::FileStatus status;
+    status.kind = restartable_ ? jxkvsx::FileKind::regular : jxkvsx::FileKind::fifo;
+    return status;
+  }
   std::int64_t read(char* buffer, std::size_t size) override {
     if (++reads_ == failingRead_) {
       failed = true;
-      return -EIO;
+      return jxkvsx::failedWith(jxkvsx::HostError::ioError);
     }
     std::size_t take = std::min(size, bytes_.size() - offset_);
     if (piece_ != 0) take = std::min(take, piece_);
@@ -415,11 +425,11 @@ class Source final : public jxkvsx::DisplaySource {
     offset_ += take;
     return static_cast<std::int64_t>(take);
   }
-  bool restartAt(std::uint64_t offset) override {
-    if (!restartable_) return false;
+  jxkvsx::HostError seekTo(std::uint64_t offset) override {
+    if (!restartable_) return jxkvsx::HostError::other;
     check(offset <= bytes_.size());
     offset_ = static_cast<std::size_t>(offset);
-    return true;
+    return jxkvsx::HostError::none;
   }
   bool failed = false;
 
@@ -432,22 +442,23 @@ class Source final : public jxkvsx::DisplaySource {
   std::size_t offset_ = 0;
 };
 
-class Writer final : public jxkvsx::ByteWriter {
+// Output in memory that fails its `failingWrite`th write, dropping it.
+class Writer final : public jxkvsx::ByteSink {
  public:
   explicit Writer(int failingWrite) : failingWrite_(failingWrite) {}
-  bool write(std::string_view bytes) override {
-    check(!failed);  // nothing more after a failed write
+  void write(std::string_view bytes) override {
+    check(!failed_);  // nothing more after a failed write
     if (++writes_ == failingWrite_) {
-      failed = true;
-      return false;
+      failed_ = true;
+      return;
     }
     text.append(bytes);
-    return true;
   }
+  bool failed() const override { return failed_; }
   std::string text;
-  bool failed = false;
 
  private:
+  bool failed_ = false;
   int failingWrite_;
   int writes_ = 0;
 };
@@ -491,7 +502,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t tail = file.size() - from;
 
-  const jxkvsx::DisplayScreen whole = jxkvsx::layOutDisplayFile(file);
+  const jxkvsx::testing::DisplayScreen whole = jxkvsx::testing::layOutDisplayFile(file);
   for (int renderer = 0; renderer < 3; ++renderer) {
     Source source(file, piece, restartable, failingRead);
     Writer out(failingWrite);
@@ -512,7 +523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const jxkvsx::ShowResult result = jxkvsx::showDisplayFile(source, *shown, holdLimit);
     using Outcome = jxkvsx::ShowResult::Outcome;
     if (source.failed) {
-      check(result.outcome == Outcome::readFailed && result.error == EIO);
+      check(result.outcome == Outcome::readFailed && result.error == jxkvsx::HostError::ioError);
       continue;
     }
     check(result.outcome != Outcome::readFailed);
@@ -524,20 +535,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     check(restartable || longestBefore <= holdLimit + 2 * 65536);
-    if (out.failed) {
+    if (out.failed()) {
       check(result.outcome == Outcome::writeFailed);
       continue;
     }
     check(result.outcome == Outcome::shown);
     if (renderer == 0) {
       check(readPlain(out.text) == withoutColours(model));
-      check(out.text == jxkvsx::renderPlainText(whole));
+      check(out.text == jxkvsx::testing::renderPlainText(whole));
     } else if (renderer == 1) {
       check(readTerminal(out.text, start.clears, trueColour) == model);
-      check(out.text == jxkvsx::renderTerminal(whole, mode));
+      check(out.text == jxkvsx::testing::renderTerminal(whole, mode));
     } else {
       check(readHtml(out.text, title, model.size()) == model);
-      check(out.text == jxkvsx::renderHtml(whole, title));
+      check(out.text == jxkvsx::testing::renderHtml(whole, title));
     }
   }
   return 0;

@@ -13,4 +13,10 @@ class Clock {
   virtual void sleepMilliseconds(int milliseconds) = 0;
 };
 
+// The console's clock reading: seconds since midnight with hundredths, as a single-precision
+// real, from 0 up to (not including) the seconds of a day.
+inline float clockSeconds(Clock& clock) {
+  return secondsSinceMidnight(clock.now());
+}
+
 }  // namespace jxkvsx

@@ -11,9 +11,7 @@ namespace {
 TEST(HeadlessDisplay, OnlyTheStartPageTextReachesTheSink) {
   StringSink sink;
   HeadlessDisplay display(sink);
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   showRunPage(console);
   drawAnalysisWindow(console);
   console.writeText("on the run page");
@@ -34,8 +32,7 @@ TEST(HeadlessDisplay, AMessageThatWaitsForAKeyIsWrittenOut) {
   StringSink sink;
   HeadlessDisplay display(sink);
   testing::ScriptedKeyboard keyboard({}, true);
-  testing::FakeClock clock;
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   showRunPage(console);
   const std::string_view lines[] = {"first line", "second"};
   showMessageAndWait(console, keyboard, lines);

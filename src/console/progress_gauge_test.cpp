@@ -6,33 +6,24 @@
 #include <vector>
 
 #include "console/screens.h"
-#include "testing/fakes.h"
+#include "testing/console_rig.h"
 #include "testing/screen_text.h"
 
 namespace jxkvsx {
 namespace {
 
 using testing::backgroundMap;
-using testing::FakeClock;
+using testing::ConsoleRig;
 using testing::golden;
-using testing::MemoryDisplay;
 using testing::screenText;
-using testing::ScriptedKeyboard;
 
 constexpr std::uint8_t kBlock = 178;
 constexpr std::uint8_t kShade = 176;
 
 // The analysis window drawn on the run page, as the gauge finds it.
-struct Rig {
-  Rig() : console(display, keyboard, clock) {
-    showRunPage(console);
-    drawAnalysisWindow(console);
-  }
+struct Rig : ConsoleRig {
+  Rig() : ConsoleRig({.onRunPage = true}) { drawAnalysisWindow(console); }
   const Page& page() const { return console.page(1); }
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard;
-  FakeClock clock;
-  TextConsole console;
 };
 
 // Drawn steps counted from column 15 on; fails on a drawn step after an undrawn one, and on an

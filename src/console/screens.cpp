@@ -95,13 +95,13 @@ constexpr int kPauseSleepMilliseconds = 10;
 constexpr int kKeyWaitMilliseconds = 50;
 
 void pause(TextConsole& console, Clock& clock) {
-  std::int32_t start = roundHalfEven(secondsSinceMidnight(clock.now()));
+  std::int32_t start = roundHalfEven(clockSeconds(clock));
   std::int32_t previous = start;
   std::int32_t dayOffset = 0;
   for (;;) {
     console.refreshDisplay();
     clock.sleepMilliseconds(kPauseSleepMilliseconds);
-    const std::int32_t reading = roundHalfEven(secondsSinceMidnight(clock.now()));
+    const std::int32_t reading = roundHalfEven(clockSeconds(clock));
     if (previous - reading > kSecondsPerDay / 2) {
       // The clock passed midnight.
       dayOffset += kSecondsPerDay;

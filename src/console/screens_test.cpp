@@ -3,60 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <stdexcept>
 #include <string>
 
 #include "base/run_error.h"
-#include "testing/fakes.h"
+#include "testing/console_rig.h"
 #include "testing/screen_text.h"
 
 namespace jxkvsx {
 namespace {
 
 using testing::backgroundMap;
-using testing::FakeClock;
+using testing::ConsoleRig;
 using testing::foregroundMap;
 using testing::golden;
-using testing::MemoryDisplay;
 using testing::screenText;
-using testing::ScriptedKeyboard;
-
-// A pause that never ends fails the test instead of hanging it.
-class BoundedClock : public FakeClock {
- public:
-  using FakeClock::FakeClock;
-  ClockReading now() override {
-    if (reads > 10000) throw std::runtime_error("the clock was read 10000 times");
-    return FakeClock::now();
-  }
-};
-
-// A clock that is set back once, after a number of readings.
-class SetBackClock : public BoundedClock {
- public:
-  SetBackClock(ClockReading start, int afterReads, int hundredths)
-      : BoundedClock(start), afterReads_(afterReads), hundredths_(hundredths) {}
-  ClockReading now() override {
-    if (reads == afterReads_) advance(-hundredths_);
-    return BoundedClock::now();
-  }
-
- private:
-  int afterReads_;
-  int hundredths_;
-};
-
-struct Rig {
-  explicit Rig(ClockReading start = ClockReading{2001, 1, 5, 9, 7, 3, 0},
-               std::deque<std::string> keys = {}, bool endsAfterKeys = false)
-      : keyboard(std::move(keys), endsAfterKeys), clock(start), console(display, keyboard, clock) {
-    showRunPage(console);
-  }
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard;
-  BoundedClock clock;
-  TextConsole console;
-};
 
 ClockReading at(int hour, int minute, int second, int hundredths) {
   return ClockReading{2001, 1, 5, hour, minute, second, hundredths};
@@ -72,7 +32,7 @@ TEST(WelcomeNotice, IsPlainAsciiOf45Characters) {
 }
 
 TEST(Screens, WelcomeScreen) {
-  Rig rig;
+  ConsoleRig rig({.onRunPage = true});
   rig.console.moveCursor(3, 3);
   rig.console.writeText("left over from before the run");
   showWelcomeScreen(rig.console, rig.clock);
@@ -136,7 +96,7 @@ TEST(Screens, WelcomeScreen) {
 }
 
 TEST(Screens, AnalysisWindow) {
-  Rig rig;
+  ConsoleRig rig({.onRunPage = true});
   showWelcomeScreen(rig.console, rig.clock);
   drawAnalysisWindow(rig.console);
   const Page& page = rig.console.page(1);
@@ -233,15 +193,14 @@ TEST(Screens, WelcomePauseOutlastsAClockSetBack) {
   };
   const Case cases[] = {{"an hour back", 360000}, {"a second back", 100}, {"a tick back", 5}};
   for (const Case& c : cases) {
-    MemoryDisplay display;
-    ScriptedKeyboard keyboard;
+    ConsoleRig rig({.onRunPage = true, .clockStart = at(3, 0, 0, 20)});
     // Set back half a second into the pause, which starts at 03:00:00.20.
-    SetBackClock clock(at(3, 0, 0, 20), 25, c.hundredths);
-    TextConsole console(display, keyboard, clock);
-    showRunPage(console);
-    showWelcomeScreen(console, clock);
+    rig.clock.beforeRead = [&clock = rig.clock, &c](int reads) {
+      if (reads == 25) clock.advance(-c.hundredths);
+    };
+    showWelcomeScreen(rig.console, rig.clock);
     // Each reading moves the clock a hundredth on, besides the time slept.
-    const long paused = clock.sleptMilliseconds / 10 + clock.reads;
+    const long paused = rig.clock.sleptMilliseconds / 10 + rig.clock.reads;
     EXPECT_GE(paused, 200) << "case " << c.name;
     EXPECT_LE(paused, 310) << "case " << c.name;
   }
@@ -263,7 +222,7 @@ TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
       {"86399.60 rounds to 86400 before midnight", at(23, 59, 59, 60), 290, 300},
   };
   for (const Case& c : cases) {
-    Rig rig(c.start);
+    ConsoleRig rig({.onRunPage = true, .clockStart = c.start});
     showWelcomeScreen(rig.console, rig.clock);
     constexpr long kDay = 86400L * 100;
     const long elapsed =
@@ -278,7 +237,7 @@ TEST(Screens, WelcomePauseLastsTwoToThreeSeconds) {
 }
 
 TEST(Screens, PauseDoesNotReadTheKeyboard) {
-  Rig rig(at(12, 0, 0, 0), {"k"});
+  ConsoleRig rig({.onRunPage = true, .clockStart = at(12, 0, 0, 0), .keys = {"k"}});
   showWelcomeScreen(rig.console, rig.clock);
   EXPECT_EQ(rig.keyboard.polls, 0);
 }
@@ -301,7 +260,10 @@ TEST(Screens, MessageScreenWaitsForAKeyOrTheEndOfInput) {
       {"input ends after empty polls", {"", ""}, true, 2, 1, ""},
   };
   for (const Case& c : cases) {
-    Rig rig(at(12, 0, 0, 0), c.keys, c.endsAfterKeys);
+    ConsoleRig rig({.onRunPage = true,
+                    .clockStart = at(12, 0, 0, 0),
+                    .keys = c.keys,
+                    .inputEndsAfterKeys = c.endsAfterKeys});
     showMessageAndWait(rig.console, rig.keyboard, std::span<const std::string_view>{});
     EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waits, c.waits) << "case " << c.name;
@@ -311,7 +273,7 @@ TEST(Screens, MessageScreenWaitsForAKeyOrTheEndOfInput) {
 }
 
 TEST(Screens, MessageScreenStandsOnRowsOneToThreeOfABlackPage) {
-  Rig rig(at(12, 0, 0, 0), {"k"});
+  ConsoleRig rig({.onRunPage = true, .clockStart = at(12, 0, 0, 0), .keys = {"k"}});
   rig.console.writeText("left over from before the run");
   const std::string_view lines[] = {
       "Not enough data was included in the CFG file.  Be sure that for every",
@@ -349,28 +311,22 @@ TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
   };
   const std::string_view lines[] = {"first line", "second"};
   for (const Case& c : cases) {
-    class UnseenDisplay : public MemoryDisplay {
-     public:
-      bool runPageSeen() const override { return false; }
-    };
-    MemoryDisplay seenDisplay;
-    UnseenDisplay unseenDisplay;
-    MemoryDisplay& display = c.seen ? seenDisplay : unseenDisplay;
-    ScriptedKeyboard keyboard(c.keys, c.endsAfterKeys);
-    FakeClock clock;
-    TextConsole console(display, keyboard, clock);
-    showRunPage(console);
-    showMessageAndWait(console, keyboard, lines);
-    EXPECT_EQ(keyboard.polls, c.polls) << "case " << c.name;
-    EXPECT_EQ(keyboard.waitsEnded, 1) << "case " << c.name;
-    EXPECT_EQ(console.page(1).rowText(2).substr(0, 6), "second") << "case " << c.name;
-    EXPECT_EQ(console.shownPage(), c.onStartPage ? 0 : 1) << "case " << c.name;
-    EXPECT_EQ(display.startText, c.onStartPage ? "first line\nsecond\n" : "") << "case " << c.name;
+    ConsoleRig rig({.runPageSeen = c.seen,
+                    .onRunPage = true,
+                    .keys = c.keys,
+                    .inputEndsAfterKeys = c.endsAfterKeys});
+    showMessageAndWait(rig.console, rig.keyboard, lines);
+    EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
+    EXPECT_EQ(rig.console.page(1).rowText(2).substr(0, 6), "second") << "case " << c.name;
+    EXPECT_EQ(rig.console.shownPage(), c.onStartPage ? 0 : 1) << "case " << c.name;
+    EXPECT_EQ(rig.display.startText, c.onStartPage ? "first line\nsecond\n" : "")
+        << "case " << c.name;
   }
 }
 
 TEST(Screens, RunPageAndStartPage) {
-  Rig rig;
+  ConsoleRig rig({.onRunPage = true});
   EXPECT_EQ(rig.console.writtenPage(), 1);
   EXPECT_EQ(rig.console.shownPage(), 1);
   showStartPage(rig.console);
@@ -380,17 +336,14 @@ TEST(Screens, RunPageAndStartPage) {
 }
 
 TEST(Screens, RunPageOnADisplayWithoutItRaises5) {
-  MemoryDisplay display(false);
-  ScriptedKeyboard keyboard;
-  FakeClock clock;
-  TextConsole console(display, keyboard, clock);
+  ConsoleRig rig({.hasRunPage = false});
   try {
-    showRunPage(console);
+    showRunPage(rig.console);
     ADD_FAILURE() << "no error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), err::illegalFunctionCall);
   }
-  EXPECT_EQ(console.shownPage(), 0);
+  EXPECT_EQ(rig.console.shownPage(), 0);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ bool advanceLine(Page& page, Colours colours) {
 
 }  // namespace
 
-TextConsole::TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage)
-    : display_(display), keyboard_(keyboard), clock_(clock), pages_{startPage, Page{}} {
+TextConsole::TextConsole(Display& display, const Page& startPage)
+    : display_(display), pages_{startPage, Page{}} {
   // A cursor reported outside the page is taken to the nearest cell, so that writes stay on it.
   pages_[0].row = std::clamp(pages_[0].row, 1, kRows);
   pages_[0].column = std::clamp(pages_[0].column, 1, kColumns);
@@ -93,14 +93,6 @@ void TextConsole::writeText(std::string_view text) {
 void TextConsole::endLine() {
   if (advanceLine(current(), colours_)) changed();
   if (written_ == 0) display_.startPageLineEnd(colours_, coloursSet_);
-}
-
-std::string TextConsole::pollKey() {
-  return keyboard_.pollKey();
-}
-
-float TextConsole::clockSeconds() {
-  return secondsSinceMidnight(clock_.now());
 }
 
 void TextConsole::endConsole() {

@@ -1,26 +1,23 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "console/clock.h"
 #include "console/display.h"
-#include "console/keyboard.h"
 #include "console/page.h"
 
 namespace jxkvsx {
 
-// The 80 x 25 colour text screen with two pages, its keyboard and its clock, as the run uses
-// them. Every operation acts on the page model first and then tells the display: showPage when
-// the shown page changes, runPageChanged when cells of the shown run page change, and the text
-// and line ends written on page 0. An argument out of range, or page 1 on a display without it,
+// The 80 x 25 colour text screen with two pages, as the run uses it. Every operation acts on the
+// page model first and then tells the display: showPage when the shown page changes,
+// runPageChanged when cells of the shown run page change, and the text and line ends written on
+// page 0. An argument out of range, or page 1 on a display without it,
 // raises RunError 5 and changes nothing.
 class TextConsole {
  public:
   // `startPage` is page 0 as the operator left it (blank, cursor at 1,1 when unknown); a cursor
   // outside the page is taken to the nearest cell; one on row 25 scrolls rows 1 to 24 up one row
   // and moves up to row 24.
-  TextConsole(Display& display, Keyboard& keyboard, Clock& clock, const Page& startPage = Page{});
+  explicit TextConsole(Display& display, const Page& startPage = Page{});
 
   // Later operations act on page `written`; page `shown` is displayed. No cell changes.
   void selectPages(int written, int shown);
@@ -36,10 +33,6 @@ class TextConsole {
   void writeText(std::string_view text);
   // Cursor to column 1 of the next row; on row 24 or 25 rows 1 to 24 scroll up instead.
   void endLine();
-  // The waiting key, or "" at once.
-  std::string pollKey();
-  // Seconds since midnight with hundredths.
-  float clockSeconds();
   // Whether anyone sees the run page (not so in a batch run).
   bool runPageSeen() const { return display_.runPageSeen(); }
   // Lets the display catch up with changes of its own (a resized window) while the run waits.
@@ -57,8 +50,6 @@ class TextConsole {
   void changed();
 
   Display& display_;
-  Keyboard& keyboard_;
-  Clock& clock_;
   Page pages_[2];
   int written_ = 0;
   int shown_ = 0;

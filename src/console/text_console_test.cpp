@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "base/clock_reading.h"
 #include "base/run_error.h"
-#include "testing/fakes.h"
+#include "testing/console_rig.h"
 #include "testing/screen_text.h"
 
 namespace jxkvsx {
 namespace {
 
-using testing::FakeClock;
-using testing::MemoryDisplay;
-using testing::ScriptedKeyboard;
+using testing::ConsoleRig;
 
 // Records every call with its arguments, as one line each.
 class RecordingDisplay : public Display {
@@ -40,15 +39,6 @@ class RecordingDisplay : public Display {
     return std::to_string(colours.foreground) + " on " + std::to_string(colours.background) +
            (coloursSet ? " set" : " unset");
   }
-};
-
-struct Rig {
-  explicit Rig(bool hasRunPage = true, const Page& start = Page{})
-      : display(hasRunPage), console(display, keyboard, clock, start) {}
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard;
-  FakeClock clock;
-  TextConsole console;
 };
 
 // A page whose row r starts with the letter 'A' + r - 1, so moved rows can be told apart.
@@ -86,7 +76,7 @@ TEST(TextConsole, ClearScreenFillsEveryCellInTheCurrentColours) {
   const Case cases[] = {
       {"light blue on black", 9, 0}, {"yellow on blue", 14, 1}, {"grey on black", 7, 0}};
   for (const Case& c : cases) {
-    Rig rig;
+    ConsoleRig rig;
     rig.console.selectPages(1, 1);
     rig.console.moveCursor(7, 7);
     rig.console.writeText("old text");
@@ -124,7 +114,7 @@ TEST(TextConsole, WriteTextWrapsByTheColumnsLeft) {
       {"a wrap on row 25 scrolls and lands on row 24", 25, 75, 10, 24, 1, 24, 10},
   };
   for (const Case& c : cases) {
-    Rig rig;
+    ConsoleRig rig;
     rig.console.selectPages(1, 1);
     rig.console.moveCursor(c.row, c.column);
     std::string text;
@@ -139,7 +129,7 @@ TEST(TextConsole, WriteTextWrapsByTheColumnsLeft) {
 }
 
 TEST(TextConsole, TextEndingInColumn80ThenEndLineMovesDownOneRow) {
-  Rig rig;
+  ConsoleRig rig;
   rig.console.selectPages(1, 1);
   rig.console.moveCursor(5, 71);
   rig.console.writeText("0123456789");
@@ -152,7 +142,7 @@ TEST(TextConsole, TextEndingInColumn80ThenEndLineMovesDownOneRow) {
 }
 
 TEST(TextConsole, CharactersTakeTheColoursInForce) {
-  Rig rig;
+  ConsoleRig rig;
   rig.console.selectPages(1, 1);
   rig.console.setColours(13, 0);
   rig.console.writeText("a");
@@ -177,7 +167,7 @@ TEST(TextConsole, EndLineScrollsTheTextAreaFromRows24And25) {
       {"row 25 scrolls and stays on row 24", 25, "BCDEFGHIJKLMNOPQRSTUVWX Y", 24},
   };
   for (const Case& c : cases) {
-    Rig rig(true, letteredPage());
+    ConsoleRig rig({.startPage = letteredPage()});
     rig.console.moveCursor(c.row, 9);
     rig.console.setColours(14, 1);
     rig.console.endLine();
@@ -211,7 +201,7 @@ TEST(TextConsole, StartPageCursorOnRow25ScrollsOnce) {
     Page start = letteredPage();
     start.row = c.row;
     start.column = c.column;
-    Rig rig(true, start);
+    ConsoleRig rig({.startPage = start});
     EXPECT_EQ(firstColumn(rig.console.page(0)), c.letters) << "case " << c.name;
     EXPECT_EQ(rig.console.page(0).row, c.rowAfter) << "case " << c.name;
     EXPECT_EQ(rig.console.page(0).column, c.columnAfter) << "case " << c.name;
@@ -242,7 +232,7 @@ TEST(TextConsole, ArgumentsOutOfRangeRaiseError5) {
       {"run page missing, written only", false, [](TextConsole& t) { t.selectPages(1, 0); }},
   };
   for (const Case& c : cases) {
-    Rig rig(c.hasRunPage);
+    ConsoleRig rig({.hasRunPage = c.hasRunPage});
     try {
       c.call(rig.console);
       ADD_FAILURE() << "case " << c.name << ": no error";
@@ -258,7 +248,7 @@ TEST(TextConsole, ArgumentsOutOfRangeRaiseError5) {
 }
 
 TEST(TextConsole, LimitsOfTheRangesAreAccepted) {
-  Rig rig(false);
+  ConsoleRig rig({.hasRunPage = false});
   rig.console.moveCursor(25, 80);
   rig.console.setColours(15, 7);
   rig.console.setColours(0, 0);
@@ -269,9 +259,7 @@ TEST(TextConsole, LimitsOfTheRangesAreAccepted) {
 
 TEST(TextConsole, TellsTheDisplayWhatChanged) {
   RecordingDisplay display;
-  ScriptedKeyboard keyboard;
-  FakeClock clock;
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   console.writeText("abc");  // start page: passed through
   console.endLine();
   console.setColours(14, 1);
@@ -302,9 +290,7 @@ TEST(TextConsole, TellsTheDisplayWhatChanged) {
 
 TEST(TextConsole, StartPageGetsTheTextWholeEvenWhenItWraps) {
   RecordingDisplay display;
-  ScriptedKeyboard keyboard;
-  FakeClock clock;
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   console.moveCursor(2, 75);
   const std::string text(90, 'w');
   console.writeText(text);
@@ -315,7 +301,7 @@ TEST(TextConsole, StartPageGetsTheTextWholeEvenWhenItWraps) {
 }
 
 TEST(TextConsole, EndConsoleWritesAndShowsTheStartPage) {
-  Rig rig;
+  ConsoleRig rig;
   rig.console.selectPages(1, 1);
   rig.console.endConsole();
   EXPECT_EQ(rig.console.writtenPage(), 0);
@@ -323,16 +309,15 @@ TEST(TextConsole, EndConsoleWritesAndShowsTheStartPage) {
   EXPECT_EQ(rig.display.events, (std::vector<std::string>{"show 1", "show 0", "end"}));
 }
 
-TEST(TextConsole, KeysAndClockComeFromTheirSeams) {
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard({"k", std::string("\0;", 2)});
-  FakeClock clock(ClockReading{2001, 1, 5, 1, 2, 3, 45});
-  TextConsole console(display, keyboard, clock);
-  EXPECT_EQ(console.pollKey(), "k");
-  EXPECT_EQ(console.pollKey(), std::string("\0;", 2));
-  EXPECT_EQ(console.pollKey(), "");
-  EXPECT_FLOAT_EQ(console.clockSeconds(), 3723.45f);
-  EXPECT_FLOAT_EQ(console.clockSeconds(), 3723.46f);
+// The keys and the seconds since midnight that the screens read beside the console.
+TEST(ConsoleRig, KeysAndClockComeFromItsSeams) {
+  ConsoleRig rig(
+      {.clockStart = ClockReading{2001, 1, 5, 1, 2, 3, 45}, .keys = {"k", std::string("\0;", 2)}});
+  EXPECT_EQ(rig.keyboard.pollKey(), "k");
+  EXPECT_EQ(rig.keyboard.pollKey(), std::string("\0;", 2));
+  EXPECT_EQ(rig.keyboard.pollKey(), "");
+  EXPECT_FLOAT_EQ(clockSeconds(rig.clock), 3723.45f);
+  EXPECT_FLOAT_EQ(clockSeconds(rig.clock), 3723.46f);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void tellLateError(ByteSink& errors, std::int16_t number) {
 }  // namespace
 
 RunOutcome runAnalyzer(Platform& platform) {
-  TextConsole console(platform.display, platform.keyboard, platform.clock);
+  TextConsole console(platform.display);
   RunState state;
   return runAnalyzer(platform, console, state);
 }

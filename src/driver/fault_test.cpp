@@ -464,7 +464,7 @@ ExhaustedRun runUntilMemoryRunsOut(MemoryFileSystem& files, bool exhaustAtMessag
   testing::FakeClock clock;
   QuietSpeaker speaker;
   Platform platform{files, display, keyboard, clock, speaker, errors};
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   RunState state;
   ExhaustedRun run;
   run.outcome = runAnalyzer(platform, console, state);

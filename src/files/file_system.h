@@ -69,6 +69,10 @@ class ReadHandle {
   // Reads up to `size` bytes into `buffer`. Returns the count read (0 at the end of the file),
   // or failedWith(the host's error).
   virtual std::int64_t read(char* buffer, std::size_t size) = 0;
+  // Goes on reading from byte `offset`, for a reader that must read a file twice (the viewer).
+  // HostError::none, or why not; a handle that cannot go back (a pipe, a terminal, a device,
+  // or a file system that does not offer it) refuses.
+  virtual HostError seekTo([[maybe_unused]] std::uint64_t offset) { return HostError::other; }
 };
 
 // An open file for writing. Owns its host descriptor.

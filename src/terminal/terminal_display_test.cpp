@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "console/byte_sink.h"
 #include "console/progress_gauge.h"
 #include "console/screens.h"
 #include "console/text_console.h"
-#include "testing/fakes.h"
 #include "testing/run_pages.h"
 #include "testing/vterm_screen.h"
 
@@ -294,9 +294,7 @@ struct DisplayOnTerminal {
   FakeWindow window;
   RecordingGuard guard;
   TerminalDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  testing::FakeClock clock;
-  TextConsole console{display, keyboard, clock};
+  TextConsole console{display};
   EmulatedTerminal terminal;
   std::string written;
   ProgressGauge gauge;

@@ -288,7 +288,7 @@ WholeRun FakePlatform::run(Display& display) {
   Platform seams{files, display, keyboard, clock, speaker, errors};
   seams.interruptions = interruptions.get();
   seams.drives = drives;
-  TextConsole console(display, keyboard, clock);
+  TextConsole console(display);
   RunState state;
   // A braced list is evaluated in order: the pages are taken after the run.
   return WholeRun{runAnalyzer(seams, console, state), state, console.page(0), console.page(1)};

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,19 @@
 
 namespace jxkvsx::testing {
 
+// Where a fake clock starts unless told: the sample data's time.
+inline constexpr ClockReading kFakeClockStart{2001, 1, 5, 9, 7, 3, 0};
+
 // A clock that advances by `stepHundredths` every time it is read, and by the time slept.
 class FakeClock : public Clock {
  public:
-  explicit FakeClock(ClockReading start = ClockReading{2001, 1, 5, 9, 7, 3, 0},
-                     int stepHundredths = 1)
+  explicit FakeClock(ClockReading start = kFakeClockStart, int stepHundredths = 1)
       : reading_(start), step_(stepHundredths) {}
   ClockReading now() override {
+    if (beforeRead) beforeRead(reads);
+    if (readLimit != 0 && reads >= readLimit) {
+      throw std::runtime_error("the clock was read " + std::to_string(reads) + " times");
+    }
     ClockReading r = reading_;
     advance(step_);
     ++reads;
@@ -46,6 +53,11 @@ class FakeClock : public Clock {
 
   int reads = 0;
   long sleptMilliseconds = 0;
+  // Run before each reading with the number taken so far: to set the clock back, say.
+  std::function<void(int reads)> beforeRead;
+  // A reading past this many throws std::runtime_error, so that a wait that never ends fails
+  // the test instead of hanging it; 0 for no limit.
+  int readLimit = 0;
 
  private:
   ClockReading reading_;
@@ -87,11 +99,14 @@ class RecordingSpeaker : public Speaker {
 };
 
 // A display that keeps nothing of its own: the console's page model is what tests look at.
-// It records what reached the start page, and can lack the second page.
+// It records what reached the start page, can lack the second page, and can be one whose pages
+// nobody sees (a batch run).
 class MemoryDisplay : public Display {
  public:
-  explicit MemoryDisplay(bool hasRunPage = true) : hasRunPage_(hasRunPage) {}
+  explicit MemoryDisplay(bool hasRunPage = true, bool runPageSeen = true)
+      : hasRunPage_(hasRunPage), runPageSeen_(runPageSeen) {}
   bool hasRunPage() const override { return hasRunPage_; }
+  bool runPageSeen() const override { return runPageSeen_; }
   void showPage(int page, const Page&) override {
     events.push_back("show " + std::to_string(page));
   }
@@ -106,6 +121,7 @@ class MemoryDisplay : public Display {
 
  private:
   bool hasRunPage_;
+  bool runPageSeen_;
 };
 
 // An in-memory host file system of directories and files. The paths the program gives may be

@@ -5,30 +5,34 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/display_codes.h"
+#include "viewer/display_layout.h"
+#include "viewer/screen_start.h"
+
 namespace jxkvsx {
 namespace {
 
 // The file is read in pieces of this size.
 constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
-// Reads the rest of the file through the parser into `handler`, calling `taken` with the bytes
-// of each scan that the parser took; stops early when `taken` returns false. 0, or the errno
-// value of a failed read.
+// Reads the rest of the file through the scanner into `handler`, calling `taken` with the bytes
+// of each scan that the scanner took; stops early when `taken` returns false. HostError::none,
+// or the error of a failed read.
 template <class Taken>
-int scanThrough(DisplaySource& source, DisplayCodeHandler& handler, Taken taken) {
+HostError scanThrough(ReadHandle& file, DisplayCodeHandler& handler, Taken taken) {
   std::vector<char> buffer(kPiece + kDisplayCodeCarry);
   std::size_t kept = 0;
   for (;;) {
-    const std::int64_t count = source.read(buffer.data() + kept, kPiece);
-    if (count < 0) return static_cast<int>(-count);
+    const std::int64_t count = file.read(buffer.data() + kept, kPiece);
+    if (count < 0) return errorOfResult(count);
     const bool atEnd = count == 0;
     const std::size_t have = kept + static_cast<std::size_t>(count);
     const std::size_t used =
         scanDisplayCodes(std::string_view(buffer.data(), have), atEnd, handler);
-    if (!taken(std::string_view(buffer.data(), used))) return 0;
+    if (!taken(std::string_view(buffer.data(), used))) return HostError::none;
     kept = have - used;
     std::memmove(buffer.data(), buffer.data() + used, kept);
-    if (atEnd) return 0;
+    if (atEnd) return HostError::none;
   }
 }
 
@@ -68,49 +72,51 @@ class Holder final : public DisplayCodeHandler {
 
 }  // namespace
 
-ShowResult showDisplayFile(DisplaySource& source, RowRenderer& renderer, std::size_t holdLimit) {
+ShowResult showDisplayFile(ReadHandle& file, RowRenderer& renderer, std::size_t holdLimit) {
   using Outcome = ShowResult::Outcome;
-  if (source.restartAt(0)) {
+  if (file.status().kind == FileKind::regular && file.seekTo(0) == HostError::none) {
     ScreenStartFinder finder;
-    if (const int error = scanThrough(source, finder,
-                                      [&](std::string_view bytes) {
-                                        finder.advance(bytes.size());
-                                        return true;
-                                      });
-        error != 0) {
+    if (const HostError error = scanThrough(file, finder,
+                                            [&](std::string_view bytes) {
+                                              finder.advance(bytes.size());
+                                              return true;
+                                            });
+        error != HostError::none) {
       return {Outcome::readFailed, error};
     }
     const ScreenStart start = finder.start();
-    if (!source.restartAt(start.offset)) return {Outcome::readFailed, 0};
+    if (const HostError error = file.seekTo(start.offset); error != HostError::none) {
+      return {Outcome::readFailed, error};
+    }
     ScreenLayout layout(renderer, start.pen);
     renderer.begin(start.clearsScreen);
-    if (const int error =
-            scanThrough(source, layout, [&](std::string_view) { return renderer.ok(); });
-        error != 0) {
+    if (const HostError error =
+            scanThrough(file, layout, [&](std::string_view) { return renderer.ok(); });
+        error != HostError::none) {
       return {Outcome::readFailed, error};
     }
     layout.finish();
     renderer.end();
-    return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, 0};
+    return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, HostError::none};
   }
   Holder holder;
   bool tooMuch = false;
-  if (const int error = scanThrough(source, holder,
-                                    [&](std::string_view bytes) {
-                                      tooMuch = !holder.keep(bytes, holdLimit);
-                                      return !tooMuch;
-                                    });
-      error != 0) {
+  if (const HostError error = scanThrough(file, holder,
+                                          [&](std::string_view bytes) {
+                                            tooMuch = !holder.keep(bytes, holdLimit);
+                                            return !tooMuch;
+                                          });
+      error != HostError::none) {
     return {Outcome::readFailed, error};
   }
-  if (tooMuch) return {Outcome::tooMuchToHold, 0};
+  if (tooMuch) return {Outcome::tooMuchToHold, HostError::none};
   const ScreenStart start = holder.finder.start();
   ScreenLayout layout(renderer, start.pen);
   renderer.begin(start.clearsScreen);
   scanDisplayCodes(holder.held, true, layout);
   layout.finish();
   renderer.end();
-  return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, 0};
+  return {renderer.ok() ? Outcome::shown : Outcome::writeFailed, HostError::none};
 }
 
 }  // namespace jxkvsx

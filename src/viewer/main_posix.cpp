@@ -29,8 +29,10 @@
 #else
 #include "host/terminal_environment_posix.h"
 #endif
-#include "viewer/display_file.h"
 #include "viewer/display_stream.h"
+#include "viewer/html_renderer.h"
+#include "viewer/plain_text_renderer.h"
+#include "viewer/terminal_renderer.h"
 #include "viewer/viewer_command.h"
 
 namespace {
@@ -86,7 +88,7 @@ bool isRegularFile(int fd) {
   struct _stat64 status {};
   return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
-bool seekTo(int fd, std::uint64_t offset) {
+bool seekFile(int fd, std::uint64_t offset) {
   return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
 }
 #else
@@ -110,45 +112,57 @@ bool isRegularFile(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
-bool seekTo(int fd, std::uint64_t offset) {
+bool seekFile(int fd, std::uint64_t offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 #endif
 
 // The file named on the command line, or standard input; only a regular file can be read again,
-// from any offset.
-class FileSource final : public jxkvsx::DisplaySource {
+// from any offset. Remembers the errno of a failed read, for the message.
+class FileSource final : public jxkvsx::ReadHandle {
  public:
   explicit FileSource(int fd) : fd_(fd), regular_(isRegularFile(fd)) {}
+  jxkvsx::FileStatus status() const override {
+    jxkvsx::FileStatus status;
+    status.kind = regular_ ? jxkvsx::FileKind::regular : jxkvsx::FileKind::other;
+    return status;
+  }
   std::int64_t read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t count = readSome(fd_, buffer, size);
       if (count >= 0) return count;
-      if (errno != EINTR) return -errno;
+      if (errno != EINTR) {
+        // The message is made of the errno kept here; the error returned only says it failed.
+        error = errno;
+        return jxkvsx::failedWith(jxkvsx::HostError::ioError);
+      }
     }
   }
-  bool restartAt(std::uint64_t offset) override { return regular_ && seekTo(fd_, offset); }
+  jxkvsx::HostError seekTo(std::uint64_t offset) override {
+    return regular_ && seekFile(fd_, offset) ? jxkvsx::HostError::none : jxkvsx::HostError::other;
+  }
+  int error = 0;
 
  private:
   int fd_;
   bool regular_;
 };
 
-// Standard output; remembers the errno of a failed write.
-class StandardOutput final : public jxkvsx::ByteWriter {
+// Standard output; remembers the errno of a failed write, and writes nothing after it.
+class StandardOutput final : public jxkvsx::ByteSink {
  public:
-  bool write(std::string_view bytes) override {
-    while (!bytes.empty()) {
+  void write(std::string_view bytes) override {
+    while (error == 0 && !bytes.empty()) {
       const ssize_t n = writeSome(bytes);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error = n < 0 ? errno : EIO;
-        return false;
+        return;
       }
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
   }
+  bool failed() const override { return error != 0; }
   int error = 0;
 };
 
@@ -208,7 +222,7 @@ int show(const jxkvsx::ViewerCommand& command) {
     case Outcome::shown:
       return 0;
     case Outcome::readFailed:
-      complain(shownPath + ": " + std::strerror(result.error != 0 ? result.error : EIO));
+      complain(shownPath + ": " + std::strerror(source.error != 0 ? source.error : EIO));
       return 1;
     case Outcome::tooMuchToHold:
       complain(shownPath + ": cannot be read twice, and more than " +

@@ -8,11 +8,16 @@
 #include <sstream>
 #include <string>
 
+#include "terminal/display_choice.h"
 #include "testing/vterm_screen.h"
-#include "viewer/display_file.h"
+#include "testing/whole_display_file.h"
 
 namespace jxkvsx {
 namespace {
+
+using testing::layOutDisplayFile;
+using testing::renderPlainText;
+using testing::renderTerminal;
 
 // A terminal emulator's screen fed bytes; cells read back as UTF-8 and colours.
 class EmulatedTerminal {
