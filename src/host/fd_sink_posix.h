@@ -20,6 +20,7 @@ class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   void write(std::string_view bytes) override;
+  bool failed() const override { return error_ != 0; }
   // The errno value of the first write that failed; 0 while none has.
   int error() const { return error_; }
 

@@ -19,8 +19,8 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-FdSink::FdSink(int fd) : fd_(fd) {
-  _setmode(fd, _O_BINARY);
+FdSink::FdSink(int fd, LineEnds lineEnds) : fd_(fd) {
+  _setmode(fd, lineEnds == LineEnds::text ? _O_TEXT : _O_BINARY);
 }
 
 void FdSink::write(std::string_view bytes) {

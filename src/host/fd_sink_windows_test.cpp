@@ -27,6 +27,20 @@ TEST(FdSink, WritesTheBytesAsTheyAreEvenToATextModeDescriptor) {
   EXPECT_EQ(received, "line\nend\r\n");
 }
 
+TEST(FdSink, TextLineEndsGetACrBeforeEveryLf) {
+  int fds[2];
+  ASSERT_EQ(_pipe(fds, 1 << 16, _O_BINARY), 0);
+  FdSink sink(fds[1], LineEnds::text);
+  sink.write("jxkvsx-view: a message\n");
+  _close(fds[1]);
+  std::string received(64, '\0');
+  const int got = _read(fds[0], received.data(), static_cast<unsigned>(received.size()));
+  _close(fds[0]);
+  ASSERT_GE(got, 0);
+  received.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(received, "jxkvsx-view: a message\r\n");
+}
+
 TEST(FdSink, KeepsTheFirstErrorOfAClosedPipe) {
   int fds[2];
   ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);

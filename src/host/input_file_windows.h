@@ -25,7 +25,7 @@ class HostInputFile : public ReadHandle {
   FileStatus status() const override { return status_; }
   std::int64_t read(char* buffer, std::size_t size) override;
   // HostError::other for any file but a regular one, and when the host refuses.
-  HostError seekTo(std::uint64_t offset);
+  HostError seekTo(std::uint64_t offset) override;
   // The errno value of the open or the read that failed; 0 while none has.
   int error() const { return error_; }
 
