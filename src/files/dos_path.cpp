@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/code_page_437.h"
 #include "base/run_error.h"
 
@@ -13,18 +14,6 @@ constexpr std::size_t kPathLimit = 129;
 constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                              "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kRefusedBytes = "\"+,:;<=>[]|*?";
-
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -68,7 +57,7 @@ std::string shapeName(std::string_view name) {
 }
 
 bool isDriveLetter(char c) {
-  return upper(c) >= 'A' && upper(c) <= 'Z';
+  return asciiUpper(c) >= 'A' && asciiUpper(c) <= 'Z';
 }
 
 }  // namespace
@@ -76,7 +65,7 @@ bool isDriveLetter(char c) {
 const std::string& DriveTable::rootOf(char letter) const {
   static const std::string kNoDrive;
   if (!isDriveLetter(letter)) return kNoDrive;
-  return roots[static_cast<std::size_t>(upper(letter) - 'A')];
+  return roots[static_cast<std::size_t>(asciiUpper(letter) - 'A')];
 }
 
 DriveTable posixDrives() {
@@ -96,7 +85,7 @@ DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable def
     if (!isDriveLetter(letter)) continue;
     // A relative directory would move with the working directory: it names no drive.
     const bool usable = isAbsolute(directory);
-    defaults.roots[static_cast<std::size_t>(upper(letter) - 'A')] = usable ? directory : "";
+    defaults.roots[static_cast<std::size_t>(asciiUpper(letter) - 'A')] = usable ? directory : "";
   }
   return defaults;
 }
@@ -105,15 +94,15 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
   if (text.empty()) fail(err::badFileNameOrNumber);
   if (text.size() >= 5 && text[4] == ':') {
     for (std::string_view device : kDeviceNames) {
-      if (equalsFolded(text.substr(0, 4), device)) fail(err::deviceUnavailable);
+      if (equalIgnoringAsciiCase(text.substr(0, 4), device)) fail(err::deviceUnavailable);
     }
   }
   // The drive comes first: a path on a drive that does not exist fails before its names.
   DosPath path;
-  const char currentDrive = upper(drives.currentDrive);
+  const char currentDrive = asciiUpper(drives.currentDrive);
   std::string_view rest = text;
   if (text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0])) {
-    path.drive = upper(text[0]);
+    path.drive = asciiUpper(text[0]);
     rest.remove_prefix(2);
   }
   path.absolute = !rest.empty() && isSeparator(rest.front());
@@ -247,7 +236,7 @@ HostError findEntry(FileSystem& files, const std::string& dir, const std::string
     }
     const std::string* best = nullptr;
     for (const std::string& candidate : names) {
-      if (equalsFolded(candidate, spelling) && (best == nullptr || candidate < *best)) {
+      if (equalIgnoringAsciiCase(candidate, spelling) && (best == nullptr || candidate < *best)) {
         best = &candidate;
       }
     }
