@@ -153,47 +153,6 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
 
 namespace {
 
-struct HostErrorRow {
-  HostError hostError;
-  // Numbers for open for input, open for output, read, write and close; 0 takes the default.
-  std::int16_t numbers[5];
-};
-
-// The one table of host errors. Rows not listed take the defaults below. A link loop is no
-// missing directory: it is a refusal like any other, as is a lack of descriptors. A full disk
-// or directory matters only to a file being created: an open for input refuses with 53.
-constexpr HostErrorRow kHostErrors[] = {
-    {HostError::notFound, {53, 76, 75, 75, 75}},
-    {HostError::notDirectory, {76, 76, 75, 75, 75}},
-    {HostError::linkLoop, {53, 67, 75, 75, 75}},
-    {HostError::isDirectory, {75, 75, 75, 75, 75}},
-    {HostError::accessDenied, {75, 75, 75, 75, 75}},
-    {HostError::nameTooLong, {64, 64, 75, 75, 75}},
-    {HostError::readOnlyDisk, {70, 70, 70, 70, 70}},
-    {HostError::inUse, {70, 70, 70, 70, 70}},
-    {HostError::tooManyOpenFiles, {53, 67, 75, 75, 75}},
-    {HostError::diskFull, {53, 67, 75, 61, 61}},
-    {HostError::quotaExceeded, {53, 67, 75, 61, 61}},
-    {HostError::fileTooLarge, {53, 67, 75, 61, 61}},
-    {HostError::ioError, {57, 57, 57, 57, 57}},
-    {HostError::noSuchDevice, {68, 68, 68, 68, 68}},
-    {HostError::notReady, {71, 71, 71, 71, 71}},
-    {HostError::wrongMedium, {72, 72, 72, 72, 72}},
-};
-constexpr std::int16_t kDefaults[5] = {53, 67, 75, 75, 75};
-
-}  // namespace
-
-std::int16_t errorNumberFor(FileOperation operation, HostError hostError) {
-  const auto column = static_cast<std::size_t>(operation);
-  for (const HostErrorRow& row : kHostErrors) {
-    if (row.hostError == hostError && row.numbers[column] != 0) return row.numbers[column];
-  }
-  return kDefaults[column];
-}
-
-namespace {
-
 // The UTF-8 form of a name written in code page 437: each byte from 80h up becomes its
 // character's UTF-8 bytes; the others stay.
 std::string utf8Form(std::string_view name) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/host_error.h"
 #include "files/file_system.h"
 
 namespace jxkvsx {
@@ -60,11 +60,6 @@ struct DosPath {
 // current drive; a letter other than the current drive's without a separator after it starts
 // from that drive's root; any other relative path starts from the working directory.
 DosPath parseDosPath(std::string_view text, const DriveTable& drives = posixDrives());
-
-enum class FileOperation { openInput, openOutput, read, write, close };
-
-// The error number for a host error met by an operation: the one table of host errors.
-std::int16_t errorNumberFor(FileOperation operation, HostError hostError);
 
 struct HostPath {
   std::string path;     // host path of the file, relative to the working directory or absolute

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/host_error.h"
 #include "base/run_error.h"
 #include "files/dos_path.h"
 #include "files/line_counter.h"

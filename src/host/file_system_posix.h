@@ -4,7 +4,7 @@
 
 namespace jxkvsx {
 
-// The host's own file system, its errno values reported as the host errors of file_system.h.
+// The host's own file system, its errno values reported as the host errors of base/host_error.h.
 class PosixFileSystem : public FileSystem {
  public:
   HostError status(const std::string& path, FileStatus& out) override;

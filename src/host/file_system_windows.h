@@ -14,7 +14,7 @@ namespace jxkvsx {
 // drive, or relative to the current directory, device names (NUL, CON) included. Files are
 // opened sharing reading, writing and deleting with others, so that a log a board keeps open for
 // writing can be read; a file another program holds exclusively is a sharing violation. Win32
-// errors are reported as the host errors of file_system.h.
+// errors are reported as the host errors of base/host_error.h.
 class WindowsFileSystem : public FileSystem {
  public:
   HostError status(const std::string& path, FileStatus& out) override;
