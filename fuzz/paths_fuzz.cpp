@@ -22,9 +22,10 @@
 
 #include "base/code_page_437.h"
 #include "base/run_error.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "files/text_file.h"
 #include "fuzz_input.h"
+#include "host/drives_posix.h"
 #include "host_errors.h"
 #include "testing/fakes.h"
 
@@ -404,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     mappings.emplace_back(name, directory);
   }
-  const jxkvsx::DriveTable drives = jxkvsx::driveTableFrom(mappings, jxkvsx::posixDrives());
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(mappings, files);
   const std::string text(input.rest().substr(0, 200));
 
   const Outcome model = modelOpen(host, text, drives, workingDirectory, output);

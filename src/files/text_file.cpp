@@ -11,6 +11,7 @@
 #include "base/run_error.h"
 #include "files/dos_path.h"
 #include "files/line_counter.h"
+#include "files/path_lookup.h"
 
 namespace jxkvsx {
 namespace {
