@@ -55,7 +55,8 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
       if (equalIgnoringAsciiCase(text.substr(0, 4), device)) fail(err::deviceUnavailable);
     }
   }
-  // The drive comes first: a path on a drive that does not exist fails before its names.
+  // The drive comes first: a path on a drive that is not there, or whose mapping named no usable
+  // directory when the table was built, fails before any of its names is looked at.
   DosPath path;
   const char currentDrive = asciiUpper(drives.currentDrive);
   std::string_view rest = text;

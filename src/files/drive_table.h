@@ -36,7 +36,8 @@ using RootCheck = std::function<bool(const std::string& directory)>;
 
 // `defaults` with each mapping put in, later ones over earlier ones: its letter's root becomes
 // the directory named when `usable` says it can be one, and no drive at all when it is empty or
-// `usable` says not. Letters other than A to Z (in either case) are ignored.
+// `usable` says not, so that a path on it is refused with 68 before any of its names is looked
+// at. Letters other than A to Z (in either case) are ignored.
 DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable defaults,
                           const RootCheck& usable);
 

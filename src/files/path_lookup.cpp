@@ -84,6 +84,7 @@ HostError findEntry(FileSystem& files, const std::string& dir, const std::string
 std::string driveRoot(FileSystem& files, const DriveTable& drives, char drive) {
   const std::string& root = drives.rootOf(drive);
   if (root.empty()) fail(err::deviceUnavailable);
+  // The table was built at the start of the run: a root may have gone since.
   if (!isDirectoryOn(files, root)) fail(err::deviceUnavailable);
   return root;
 }

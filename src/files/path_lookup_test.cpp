@@ -155,6 +155,7 @@ class MappedDrives : public ::testing::Test {
     files.addFile("/mnt/d/Files/X.TXT", "d");
     files.addFile("/BBS/CALLER.LOG", "the host's own");
     files.addFile("/home/sysop/job/LOCAL.TXT", "local");
+    files.addDirectory("/home/sysop/job/drive_i");
     files.setWorkingDirectory("/home/sysop/job");
     const DriveMapping mappings[] = {
         {'C', "/srv/bbs/c"},
@@ -162,6 +163,7 @@ class MappedDrives : public ::testing::Test {
         {'E', "/srv/missing"},
         {'F', "/srv/bbs/c/Bbs/caller.log"},
         {'G', ""},
+        {'I', "drive_i"},
     };
     drives = fakeDrives(mappings, files);
   }
@@ -207,12 +209,63 @@ TEST_F(MappedDrives, ADriveLetterStandsForItsDirectory) {
       {"E:X.TXT", "error 68"},
       {"F:\\X.TXT", "error 68"},
       {"G:\\X.TXT", "error 68"},
+      {"I:\\X.TXT", "error 68"},
       {"H:X.TXT", "error 68"},
       {"H:A*B", "error 68"},
   };
   for (const Case& c : cases) EXPECT_EQ(found(c.text), c.found) << "case " << c.text;
   EXPECT_EQ(found("C:\\BBS\\REPORT.BBS", FileOperation::openOutput), "/srv/bbs/c/Bbs/REPORT.BBS");
   EXPECT_EQ(found("E:\\REPORT.BBS", FileOperation::openOutput), "error 68");
+}
+
+// The drive is chosen, and refused, before any name of the path is looked at: whatever fault the
+// names have, a path on a drive that is not there gives 68, for the log as for the report.
+TEST_F(MappedDrives, ADriveThatIsNotThereIsRefusedBeforeTheFaultsOfTheNames) {
+  std::string tooLong = "ABCDEFGH";
+  for (int i = 0; i < 14; ++i) tooLong += "\\ABCDEFGH";
+  struct Fault {
+    const char* name;
+    std::string names;
+  };
+  const Fault faults[] = {
+      {"a wildcard", "A*B"},
+      {"a question mark", "WHAT?.TXT"},
+      {"a refused byte", "BBS\\A<B"},
+      {"a control byte",
+       "A\x01"
+       "B"},
+      {"a second dot", "A.B.C"},
+      {"a long name part before a dot", "LONGFILENAME.TXT"},
+      {"a name starting with a dot", ".HIDDEN"},
+      {"two separators in a row", "BBS\\\\LOG"},
+      {"\"..\" above the root", "..\\LOG"},
+      {"over 129 bytes", tooLong},
+  };
+  // Mapped to a directory that is missing, to a file, to nothing, to a relative directory; and a
+  // letter not mapped at all.
+  const char notThere[] = {'E', 'F', 'G', 'I', 'H'};
+  for (const Fault& fault : faults) {
+    // A fault indeed: on a drive that is there, the names are refused.
+    ASSERT_EQ(found("C:\\" + fault.names), "error 64") << "case " << fault.name;
+    for (char letter : notThere) {
+      for (const std::string& drive : {std::string{letter, ':', '\\'}, std::string{letter, ':'}}) {
+        for (FileOperation purpose : {FileOperation::openInput, FileOperation::openOutput}) {
+          EXPECT_EQ(found(drive + fault.names, purpose), "error 68")
+              << "case " << fault.name << " on " << drive
+              << (purpose == FileOperation::openInput ? " for input" : " for output");
+        }
+      }
+    }
+  }
+}
+
+// The table says which roots were directories when it was built; one gone since is found out
+// when a path on its drive is looked up.
+TEST_F(MappedDrives, ADriveWhoseDirectoryHasGoneSinceIsUnavailable) {
+  files.failOn("/mnt/d", MemoryFileSystem::Operation::status, HostError::notFound);
+  EXPECT_EQ(found("D:\\FILES\\X.TXT"), "error 68");
+  EXPECT_EQ(found("D:\\REPORT.BBS", FileOperation::openOutput), "error 68");
+  EXPECT_EQ(found("C:\\BBS\\CALLER.LOG"), "/srv/bbs/c/Bbs/caller.log");
 }
 
 TEST_F(MappedDrives, ACMappingThatNamesNoDirectoryLeavesRelativePathsAlone) {

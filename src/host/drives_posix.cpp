@@ -11,7 +11,7 @@ bool isAbsolutePosixPath(std::string_view path) {
 DriveTable hostDrives(std::span<const DriveMapping> mappings, FileSystem& files) {
   // A relative directory would move with the working directory: it names no drive.
   return driveTableFrom(mappings, oneDrive('C', "/"), [&files](const std::string& directory) {
-    return isAbsolutePosixPath(directory);
+    return isAbsolutePosixPath(directory) && isDirectoryOn(files, directory);
   });
 }
 

@@ -13,8 +13,8 @@ bool isAbsolutePosixPath(std::string_view path);
 
 // The drives of this host: C:, the current drive, is the host's "/" and no other letter is a
 // drive, until `mappings` say otherwise. A mapping names a drive only when it is an absolute
-// host path; any other (a relative path, an empty one) leaves its letter no drive at all.
-// Whether the directory is there is looked at when a path on its drive is looked up on `files`.
+// host path that `files` finds to be a directory now; any other (a relative path, an empty one,
+// one that is missing or a file) leaves its letter no drive at all.
 DriveTable hostDrives(std::span<const DriveMapping> mappings, FileSystem& files);
 
 }  // namespace jxkvsx

@@ -1,11 +1,15 @@
 #include "host/drives_posix.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/file_system_posix.h"
 #include "testing/fakes.h"
 
 namespace jxkvsx {
@@ -29,6 +33,7 @@ TEST(HostDrives, BuiltFromWhatTheHostSays) {
   files.addDirectory("/srv/bbs/c");
   files.addDirectory("/mnt/d");
   files.addDirectory("/d");
+  files.addFile("/srv/file.txt", "x");
   files.setWorkingDirectory("/");
   struct Case {
     const char* name;
@@ -43,6 +48,8 @@ TEST(HostDrives, BuiltFromWhatTheHostSays) {
       {"C: mapped to nothing", {{'C', ""}}, {}},
       {"C: mapped to a relative directory", {{'C', "srv/bbs/c"}}, {}},
       {"D: mapped to a relative directory", {{'D', "./d"}}, {{'C', "/"}}},
+      {"C: mapped to a directory that is missing", {{'C', "/srv/none"}}, {}},
+      {"D: mapped to a file", {{'D', "/srv/file.txt"}}, {{'C', "/"}}},
       {"no drive letter", {{'1', "/one"}, {'@', "/at"}}, {{'C', "/"}}},
   };
   for (const Case& c : cases) {
@@ -50,6 +57,29 @@ TEST(HostDrives, BuiltFromWhatTheHostSays) {
     EXPECT_EQ(rootsOf(drives), c.roots) << "case " << c.name;
     EXPECT_EQ(drives.currentDrive, 'C') << "case " << c.name;
   }
+}
+
+// The table the program builds at its start, on the real file system.
+TEST(HostDrives, OnlyDirectoriesThereAtTheStartAreDrives) {
+  char pattern[] = "/tmp/jxdrivesXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::filesystem::create_directory(dir / "c");
+  std::ofstream(dir / "file.txt") << "x";
+  std::filesystem::create_directory_symlink(dir / "c", dir / "link");
+  HostFileSystem files;
+  const DriveMapping mappings[] = {
+      {'C', (dir / "c").string()},      {'D', (dir / "file.txt").string()},
+      {'E', (dir / "none").string()},   {'F', (dir / "link").string()},
+      {'G', (dir / "c" / "").string()},
+  };
+  const DriveTable drives = hostDrives(mappings, files);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(rootsOf(drives), (std::vector<std::pair<char, std::string>>{
+                                 {'C', (dir / "c").string()},
+                                 {'F', (dir / "link").string()},
+                                 {'G', (dir / "c" / "").string()},
+                             }));
 }
 
 }  // namespace

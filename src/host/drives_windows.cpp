@@ -34,8 +34,9 @@ char currentDriveOfTheProcess() {
 DriveTable hostDrives(std::span<const DriveMapping> mappings, FileSystem& files) {
   // A relative directory would move with the current directory: it names no drive.
   return driveTableFrom(
-      mappings, windowsDrives(currentDriveOfTheProcess()),
-      [&files](const std::string& directory) { return isAbsoluteWindowsPath(directory); });
+      mappings, windowsDrives(currentDriveOfTheProcess()), [&files](const std::string& directory) {
+        return isAbsoluteWindowsPath(directory) && isDirectoryOn(files, directory);
+      });
 }
 
 }  // namespace jxkvsx

@@ -21,9 +21,9 @@ DriveTable windowsDrives(char currentDrive);
 char currentDriveOfTheProcess();
 
 // The drives of this host: windowsDrives of the process's current drive, with `mappings` put
-// in. A mapping names a drive only when it is an absolute host path; any other (a relative path,
-// an empty one) leaves its letter no drive at all. Whether the directory is there is looked at
-// when a path on its drive is looked up on `files`.
+// in. A mapping names a drive only when it is an absolute host path that `files` finds to be a
+// directory now; any other (a relative path, an empty one, one that is missing or a file)
+// leaves its letter no drive at all.
 DriveTable hostDrives(std::span<const DriveMapping> mappings, FileSystem& files);
 
 }  // namespace jxkvsx

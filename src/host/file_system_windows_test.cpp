@@ -150,6 +150,8 @@ TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
   EXPECT_EQ(firstLine("q:bbs/logs/today.log"), "line") << "relative to the drive's root";
   EXPECT_EQ(openFailure("Q:\\..\\X.TXT", false), err::badFileName);
   EXPECT_EQ(openFailure("R:\\X.TXT", false), err::deviceUnavailable);
+  EXPECT_EQ(openFailure("R:\\A*B", false), err::deviceUnavailable) << "before the names";
+  EXPECT_EQ(openFailure("R:LONGFILENAME.TXT", true), err::deviceUnavailable) << "before the names";
   const DWORD present = GetLogicalDrives();
   char missing = 0;
   for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {

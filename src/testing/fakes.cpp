@@ -281,7 +281,7 @@ DriveTable fakeDrives() {
 
 DriveTable fakeDrives(std::span<const DriveMapping> mappings, FileSystem& files) {
   return driveTableFrom(mappings, fakeDrives(), [&files](const std::string& directory) {
-    return directory.front() == '/';
+    return directory.front() == '/' && isDirectoryOn(files, directory);
   });
 }
 

@@ -208,7 +208,7 @@ class MemoryFileSystem : public FileSystem {
 // letter is a drive.
 DriveTable fakeDrives();
 // fakeDrives() with `mappings` put in as a POSIX host puts them: a mapping names a drive only
-// when it starts with "/"; whether `files` has a directory there is looked at in a lookup.
+// when it starts with "/" and `files` has a directory there now.
 DriveTable fakeDrives(std::span<const DriveMapping> mappings, FileSystem& files);
 
 // How a whole run ended, with what tests look at besides: the run's state and the two pages as
