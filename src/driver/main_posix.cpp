@@ -14,8 +14,9 @@
 #include "console/headless_display.h"
 #include "console/silent_speaker.h"
 #include "driver/analyzer.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "host/clock_posix.h"
+#include "host/drives_posix.h"
 #include "host/fd_sink_posix.h"
 #include "host/file_system_posix.h"
 #include "host/keyboard_posix.h"
@@ -54,7 +55,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError, jxkvsx::SignalGuard& guard) {
-  jxkvsx::PosixFileSystem files;
+  jxkvsx::HostFileSystem files;
   jxkvsx::PosixClock clock;
   jxkvsx::SignalInterruptions interruptions;
   jxkvsx::PosixKeyboard keyboard(STDIN_FILENO, &guard);
@@ -78,9 +79,9 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
     screenKeys.emplace(STDOUT_FILENO, &guard);
     screenKeys->holdTerminal();
   }
-  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError, drives};
   platform.interruptions = &interruptions;
-  platform.drives = jxkvsx::driveTableFrom(driveMappingsOfTheEnvironment(), jxkvsx::posixDrives());
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 

@@ -12,7 +12,9 @@
 #include "console/headless_display.h"
 #include "console/silent_speaker.h"
 #include "driver/analyzer.h"
+#include "files/drive_table.h"
 #include "host/clock_windows.h"
+#include "host/drives_windows.h"
 #include "host/fd_sink_windows.h"
 #include "host/file_system_windows.h"
 #include "host/keyboard_windows.h"
@@ -45,7 +47,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError) {
-  jxkvsx::WindowsFileSystem files;
+  jxkvsx::HostFileSystem files;
   jxkvsx::WindowsClock clock;
   jxkvsx::ConsoleInterruptions interruptions;
   jxkvsx::ConsoleGuard guard;
@@ -69,11 +71,9 @@ int runOnChosenDisplay(bool consoleSeen, jxkvsx::ByteSink& standardOutput,
     display = std::make_unique<jxkvsx::HeadlessDisplay>(standardOutput);
     speaker = std::make_unique<jxkvsx::SilentSpeaker>();
   }
-  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError};
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  jxkvsx::Platform platform{files, *display, keyboard, clock, *speaker, standardError, drives};
   platform.interruptions = &interruptions;
-  platform.drives = jxkvsx::driveTableFrom(
-      driveMappingsOfTheEnvironment(), jxkvsx::windowsDrives(jxkvsx::currentDriveOfTheProcess()),
-      jxkvsx::isAbsoluteWindowsPath);
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 
