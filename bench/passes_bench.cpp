@@ -20,6 +20,7 @@
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
 #include "files/text_file.h"
+#include "host/drives_posix.h"
 #include "host/file_system_posix.h"
 
 namespace {
@@ -118,8 +119,8 @@ void countPass(benchmark::State& state) {
   }
   WorkingDirectory inLogDirectory(log.parent_path());
   const std::string name = log.filename().string();
-  jxkvsx::PosixFileSystem files;
-  jxkvsx::TextFile file(files);
+  jxkvsx::HostFileSystem files;
+  jxkvsx::TextFile file(files, jxkvsx::hostDrives({}, files));
   try {
     for (auto _ : state) {
       benchmark::DoNotOptimize(jxkvsx::countLogLines(file, name, nullptr));
@@ -138,8 +139,8 @@ void worstCaseScan(benchmark::State& state) {
   static const ScanLog scanLog;
   WorkingDirectory inLogDirectory(scanLog.directory());
   const jxkvsx::AnalyzerConfig config = scanConfig();
-  jxkvsx::PosixFileSystem files;
-  jxkvsx::TextFile file(files);
+  jxkvsx::HostFileSystem files;
+  jxkvsx::TextFile file(files, jxkvsx::hostDrives({}, files));
   jxkvsx::ScanResult scan;
   try {
     for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include "analysis/log_scanner.h"
 #include "base/run_error.h"
 #include "files/text_file.h"
+#include "host/drives_posix.h"
 #include "host/file_system_posix.h"
 
 int main(int argc, char** argv) {
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
   }
   config.searchesDefined = 3;
   config.logPath = log.filename().string();
-  jxkvsx::PosixFileSystem files;
-  jxkvsx::TextFile file(files);
+  jxkvsx::HostFileSystem files;
+  jxkvsx::TextFile file(files, jxkvsx::hostDrives({}, files));
   try {
     const std::int16_t lineTotal = jxkvsx::countLogLines(file, config.logPath, nullptr);
     if (countOnly) {

@@ -19,7 +19,7 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   jxkvsx::testing::MemoryFileSystem files;
   files.addFile("/jxkvsx.cfg", std::string(reinterpret_cast<const char*>(data), size));
-  jxkvsx::TextFile file(files);
+  jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
   jxkvsx::AnalyzerConfig config;
   jxkvsx::ConfigStatus status;
   try {

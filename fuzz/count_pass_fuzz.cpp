@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   jxkvsx::testing::MemoryFileSystem files;
   files.addFile("/LOG.TXT", bytes);
   files.readPiece = [piece](int) { return piece; };
-  jxkvsx::TextFile file(files);
+  jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
   jxkvsx::testing::ModelCount bulk;
   try {
     file.openForInput("LOG.TXT");
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   total.count = std::min<std::uint64_t>(total.count, jxkvsx::kLineTotalCap);
   jxkvsx::testing::ModelCount counted;
   try {
-    jxkvsx::TextFile again(files);
+    jxkvsx::TextFile again(files, jxkvsx::testing::fakeDrives());
     counted.count = static_cast<std::uint64_t>(jxkvsx::countLogLines(again, "LOG.TXT", nullptr));
   } catch (const jxkvsx::RunError& error) {
     counted = {0, error.number()};

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/file_system.h"
+#include "base/host_error.h"
 
 namespace jxkvsx::fuzzing {
 

@@ -47,7 +47,7 @@ Reading readAll(const std::string& bytes, const Setup& setup, Way way) {
   if (setup.failingRead != 0) {
     files.failOn("/F", MemoryFileSystem::Operation::read, setup.hostError, setup.failingRead - 1);
   }
-  jxkvsx::TextFile file(files);
+  jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
   Reading reading;
   try {
     file.openForInput("F");

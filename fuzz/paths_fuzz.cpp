@@ -1,8 +1,9 @@
 // The path rules as a whole: a DOS path opened for input or output on a small in-memory tree
 // (names in mixed case, shaped and unshaped, code page 437 bytes and their UTF-8 forms), with
 // drive letters mapped to host directories, a working directory and, at times, one host node
-// whose status the host refuses. A model of the rules written here says which error comes, or
-// which host file is opened; the text-file layer must agree.
+// whose status or listing the host refuses once the drive table is built (as a disk taken out
+// during a run). A model of the rules written here says which error comes, or which host file
+// is opened; the text-file layer must agree.
 //
 // Input: u8 flags (bit 0: open for output; bits 1 to 7: how far the host's directory listings
 // are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry),
@@ -21,10 +22,12 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "base/host_error.h"
 #include "base/run_error.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "files/text_file.h"
 #include "fuzz_input.h"
+#include "host/drives_posix.h"
 #include "host_errors.h"
 #include "testing/fakes.h"
 
@@ -84,6 +87,30 @@ HostError statusOf(const Host& host, const std::string& path, Node& node) {
   return parent != host.nodes.end() && parent->second.kind != FileKind::directory
              ? HostError::notDirectory
              : HostError::notFound;
+}
+
+// The drives as the model builds them at the start, before the host refuses anything: C:, the
+// current drive, is "/" unless mapped; a mapping names a drive only when it starts with "/" and
+// the host has a directory there; "" for a letter that is no drive.
+struct Drives {
+  std::string roots[26];
+  static constexpr char current = 'C';
+  const std::string& of(char letter) const { return roots[letter - 'A']; }
+};
+
+Drives modelDrives(const Host& host, const std::vector<jxkvsx::DriveMapping>& mappings) {
+  Drives drives;
+  drives.roots['C' - 'A'] = "/";
+  for (const auto& [letter, directory] : mappings) {
+    const char drive = upper(letter);
+    if (drive < 'A' || drive > 'Z') continue;
+    Node node;
+    const bool usable = !directory.empty() && directory.front() == '/' &&
+                        statusOf(host, directory, node) == HostError::none &&
+                        node.kind == FileKind::directory;
+    drives.roots[drive - 'A'] = usable ? directory : "";
+  }
+  return drives;
 }
 
 // The outcome of an open: an error number, or the host file opened.
@@ -163,7 +190,7 @@ HostError lookUp(const Host& host, const std::string& dir, const std::string& na
   return HostError::notFound;
 }
 
-Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTable& drives,
+Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
                   const std::string& workingDirectory, bool output) {
   using jxkvsx::fuzzing::Step;
   const Step step = output ? Step::openOutput : Step::openInput;
@@ -185,9 +212,10 @@ Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTa
     }
     bool fromRoot = !rest.empty() && (rest.front() == '\\' || rest.front() == '/');
     if (fromRoot) rest.remove_prefix(1);
-    if (fromRoot && drive == 0) drive = drives.currentDrive;
-    if (drive != 0 && drive != drives.currentDrive) fromRoot = true;
-    if (drive != 0 && drives.rootOf(drive).empty()) throw Refused{68};
+    if (fromRoot && drive == 0) drive = Drives::current;
+    if (drive != 0 && drive != Drives::current) fromRoot = true;
+    // A drive that was no directory when the table was built is refused before the names.
+    if (drive != 0 && drives.of(drive).empty()) throw Refused{68};
     for (char c : rest) {
       if (static_cast<unsigned char>(c) < 0x20 ||
           std::string_view("\"+,:;<=>[]|*?").find(c) != std::string_view::npos) {
@@ -233,12 +261,13 @@ Outcome modelOpen(const Host& host, std::string_view text, const jxkvsx::DriveTa
     // The host: from the drive's root, or from the working directory, climbing.
     std::string at = workingDirectory;
     if (drive != 0) {
+      // A root the host refuses now, though it was a directory at the start.
       Node root;
-      if (statusOf(host, drives.rootOf(drive), root) != HostError::none ||
+      if (statusOf(host, drives.of(drive), root) != HostError::none ||
           root.kind != FileKind::directory) {
         throw Refused{68};
       }
-      at = drives.rootOf(drive);
+      at = drives.of(drive);
     }
     if (!fromRoot) {
       at = workingDirectory;
@@ -373,17 +402,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   names.end());
     }
   };
-  if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
-    host.hostError = hostError == HostError::none ? HostError::ioError : hostError;
-    if ((failingEntry & 0x10) != 0) {
-      host.failingList = entries[entry - 1];
-      files.failOn(host.failingList, MemoryFileSystem::Operation::list, host.hostError);
-    } else {
-      host.failingStatus = entries[entry - 1];
-      files.failOn(host.failingStatus, MemoryFileSystem::Operation::status, host.hostError);
-    }
-  }
-
   // Drive mappings: none, the root, an entry, a directory that is not there, or a relative
   // directory (which names no drive).
   std::vector<jxkvsx::DriveMapping> mappings;
@@ -404,10 +422,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     mappings.emplace_back(name, directory);
   }
-  const jxkvsx::DriveTable drives = jxkvsx::driveTableFrom(mappings, jxkvsx::posixDrives());
+  // Both tables are built before the host refuses anything, as the program builds its own at
+  // the start: a refused root is then one that has gone since.
+  const Drives modelTable = modelDrives(host, mappings);
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(mappings, files);
+  if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
+    host.hostError = hostError == HostError::none ? HostError::ioError : hostError;
+    if ((failingEntry & 0x10) != 0) {
+      host.failingList = entries[entry - 1];
+      files.failOn(host.failingList, MemoryFileSystem::Operation::list, host.hostError);
+    } else {
+      host.failingStatus = entries[entry - 1];
+      files.failOn(host.failingStatus, MemoryFileSystem::Operation::status, host.hostError);
+    }
+  }
+
   const std::string text(input.rest().substr(0, 200));
 
-  const Outcome model = modelOpen(host, text, drives, workingDirectory, output);
+  const Outcome model = modelOpen(host, text, modelTable, workingDirectory, output);
 
   jxkvsx::TextFile file(files, drives);
   Outcome seen;

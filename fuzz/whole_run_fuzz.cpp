@@ -164,7 +164,7 @@ std::string rendered(const jxkvsx::AnalyzerConfig& config, const jxkvsx::EventCo
     if (*total == 0) *total = 1;
   }
   MemoryFileSystem files;
-  jxkvsx::TextFile file(files);
+  jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
   file.openForOutput("R");
   jxkvsx::writeReportLines(file, config, counters, totals, jxkvsx::testing::FakeClock().now());
   file.close();

@@ -38,7 +38,7 @@ AnalyzerConfig configForLog() {
 }
 
 Pass runPasses(MemoryFileSystem& files, const AnalyzerConfig& config = configForLog()) {
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   Pass pass;
   try {
     pass.lineTotal = countLogLines(file, config.logPath, nullptr);
@@ -92,7 +92,7 @@ TEST(LogPasses, ShortLogsReadPastTheEnd) {
 TEST(LogPasses, ScanEndsEarlyWhenTheLogShrinks) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", logOf(100));
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   const std::int16_t lineTotal = countLogLines(file, "LOG.TXT", nullptr);
   files.mutableContents("/LOG.TXT") = logOf(40);
   const ScanResult scan = scanLog(file, configForLog(), lineTotal, nullptr);
@@ -107,7 +107,7 @@ testing::ModelCount countedTotal(const std::string& log, std::size_t piece) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", log);
   if (piece != 0) files.readPiece = [piece](int) { return piece; };
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   try {
     return {static_cast<std::uint64_t>(countLogLines(file, "LOG.TXT", nullptr)), 0};
   } catch (const RunError& error) {
@@ -157,7 +157,7 @@ TEST(LogPasses, CountPassCallsItsObserverAfterEachBlock) {
   files.readPiece = [](int call) { return std::size_t{1000} + static_cast<std::size_t>(call); };
   std::string events;
   files.onRead = [&](const std::string&, int) { events += 'r'; };
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   EXPECT_EQ(countLogLines(file, "LOG.TXT", [&] { events += 'b'; }), 300);
   // Every read but the last, which finds the end of the file, is followed by its block.
   std::string expected;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/processor.h"
 
 #if defined(__SSE2__)
@@ -192,11 +193,12 @@ void WindowMatcher::findInGroups(const char* text, std::size_t windows, Found& f
 
 namespace {
 
-// Copies `line` to `to` with the letters a to z upper-cased and every other byte unchanged.
+// Copies `line` to `to` folded by asciiUpper.
 void upperCase(std::string_view line, char* to) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Shifted so that 'a' to 'z' are the 26 lowest signed byte values.
+  // asciiUpper 16 bytes at a time, for the scan's speed. Shifted so that 'a' to 'z' are the 26
+  // lowest signed byte values.
   const __m128i shift = _mm_set1_epi8(static_cast<char>(-128 - 'a'));
   const __m128i belowZ = _mm_set1_epi8(static_cast<char>(-128 + 26));
   const __m128i caseBit = _mm_set1_epi8(32);
@@ -207,10 +209,7 @@ void upperCase(std::string_view line, char* to) {
                      _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
   }
 #endif
-  for (; i < line.size(); ++i) {
-    const char c = line[i];
-    to[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
+  for (; i < line.size(); ++i) to[i] = asciiUpper(line[i]);
 }
 
 }  // namespace

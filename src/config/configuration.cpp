@@ -1,6 +1,9 @@
 #include "config/configuration.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "base/ascii.h"
 
 namespace jxkvsx {
 namespace {
@@ -20,9 +23,7 @@ void cleanSearchText(UserSearch& search) {
   std::string& text = search.searchText;
   trimLeadingBlanks(text);
   trimTrailingBlanks(text);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c & ~0x20);
-  }
+  std::transform(text.begin(), text.end(), text.begin(), asciiUpper);
   // The cut comes after the trimming, so a blank can stand at the cut.
   if (text.size() > kSearchTextLimit) text.resize(kSearchTextLimit);
   search.searchLength = static_cast<std::int16_t>(text.size());

@@ -21,7 +21,7 @@ Outcome readFrom(const std::string& bytes) {
   MemoryFileSystem files;
   files.addFile("/bbs/jxkvsx.cfg", bytes);
   files.setWorkingDirectory("/bbs");
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   Outcome outcome;
   try {
     outcome.status = readConfiguration(file, outcome.config);
@@ -120,7 +120,7 @@ TEST(Configuration, HowTheFileEnds) {
 TEST(Configuration, MissingFileIs53) {
   MemoryFileSystem files;
   files.setWorkingDirectory("/");
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   AnalyzerConfig config;
   try {
     readConfiguration(file, config);

@@ -14,7 +14,7 @@
 #include "console/progress_gauge.h"
 #include "console/speaker.h"
 #include "console/text_console.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "files/file_system.h"
 
 namespace jxkvsx {
@@ -28,10 +28,10 @@ struct Platform {
   Speaker& speaker;
   // Where a failure that the error trap cannot report is told, after the console is given back.
   ByteSink& errors;
+  // The host directories the drive letters of DOS paths stand for.
+  const DriveTable& drives;
   // Held back from just before the report file is opened until it is closed; none when null.
   Interruptions* interruptions = nullptr;
-  // The host directories the drive letters of DOS paths stand for.
-  DriveTable drives = posixDrives();
 };
 
 // The trap's state: entered at most once.

@@ -463,7 +463,8 @@ ExhaustedRun runUntilMemoryRunsOut(MemoryFileSystem& files, bool exhaustAtMessag
   testing::ScriptedKeyboard keyboard({}, true);
   testing::FakeClock clock;
   QuietSpeaker speaker;
-  Platform platform{files, display, keyboard, clock, speaker, errors};
+  const DriveTable drives = testing::fakeDrives();
+  Platform platform{files, display, keyboard, clock, speaker, errors, drives};
   TextConsole console(display);
   RunState state;
   ExhaustedRun run;

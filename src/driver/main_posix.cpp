@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "driver/analyzer.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "host/clock_posix.h"
 #include "host/display_and_speaker.h"
+#include "host/drives_posix.h"
 #include "host/fd_sink_posix.h"
 #include "host/file_system_posix.h"
 #include "host/interruptions_posix.h"
@@ -40,7 +41,7 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
                        jxkvsx::ByteSink& standardError, jxkvsx::HostTerminalGuard& guard) {
-  jxkvsx::PosixFileSystem files;
+  jxkvsx::HostFileSystem files;
   jxkvsx::HostClock clock;
   jxkvsx::HostInterruptions interruptions;
   jxkvsx::HostKeyboard keyboard(STDIN_FILENO, &guard);
@@ -55,10 +56,10 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
     keyboard.holdTerminal();
     if (::isatty(STDIN_FILENO) != 1) screenKeys.emplace(STDOUT_FILENO, &guard).holdTerminal();
   }
-  jxkvsx::Platform platform{files, *screen.display, keyboard,
-                            clock, *screen.speaker, standardError};
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
+                            *screen.speaker, standardError,   drives};
   platform.interruptions = &interruptions;
-  platform.drives = jxkvsx::driveTableFrom(driveMappingsOfTheEnvironment(), jxkvsx::posixDrives());
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "driver/analyzer.h"
+#include "files/drive_table.h"
 #include "host/clock_windows.h"
 #include "host/display_and_speaker.h"
+#include "host/drives_windows.h"
 #include "host/fd_sink_windows.h"
 #include "host/file_system_windows.h"
 #include "host/interruptions_windows.h"
@@ -39,10 +41,10 @@ std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
   return mappings;
 }
 
-// One run on the display chosen. Everything that changes the console is owned here, so that it
-// is given back when the run returns or an exception leaves it.
+// One run on the console, or without it. Everything that changes the console is owned here, so
+// that it is given back when the run returns or an exception leaves it.
 int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standardError) {
-  jxkvsx::WindowsFileSystem files;
+  jxkvsx::HostFileSystem files;
   jxkvsx::HostClock clock;
   jxkvsx::HostInterruptions interruptions;
   jxkvsx::HostTerminalGuard guard;
@@ -54,12 +56,10 @@ int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standard
   const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
       jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr)),
       standardOutput, window, guard);
-  jxkvsx::Platform platform{files, *screen.display, keyboard,
-                            clock, *screen.speaker, standardError};
+  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
+                            *screen.speaker, standardError,   drives};
   platform.interruptions = &interruptions;
-  platform.drives = jxkvsx::driveTableFrom(
-      driveMappingsOfTheEnvironment(), jxkvsx::windowsDrives(jxkvsx::currentDriveOfTheProcess()),
-      jxkvsx::isAbsoluteWindowsPath);
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 

@@ -101,6 +101,35 @@ TEST(Program, ACronJobFindsTheBoardUnderTheDirectoryMappedAsC) {
   }
 }
 
+// A drive whose mapping names no usable directory is refused before the names of a path on it
+// are looked at, for the log as for the report.
+TEST(Program, ADriveThatIsNotThereComesBeforeTheFaultsOfTheNames) {
+  const std::string log = "one\r\ntwo\r\nthree\r\n";
+  struct Case {
+    const char* name;
+    const char* mappedTo;  // in the temporary directory
+    std::string config;
+  };
+  const Case cases[] = {
+      {"log, missing directory", "none", "E:\\A*B\r\nREPORT.BBS\r\n"},
+      {"log, a file", "activity.log", "E:\\A*B\r\nREPORT.BBS\r\n"},
+      {"log, a second dot", "none", "E:LOG.A.B\r\nREPORT.BBS\r\n"},
+      {"report, missing directory", "none", "ACTIVITY.LOG\r\nE:\\R*PORT.BBS\r\n"},
+      {"report, a file", "activity.log", "ACTIVITY.LOG\r\nE:\\..\\REPORT.BBS\r\n"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", c.config);
+    dir.write("activity.log", log);
+    testing::ProcessOptions options;
+    options.environment = {{"JXKVSX_DRIVE_E", (dir.path() / c.mappedTo).string()},
+                           {"TERM", "dumb"}};
+    const testing::ProcessResult result = runProgram(dir.path(), options);
+    EXPECT_EQ(result.standardOutput, testing::generalMessageText(68)) << "case " << c.name;
+    EXPECT_EQ(result.exitStatus, 0) << "case " << c.name;
+  }
+}
+
 TEST(Program, NotEnoughDataEndsAtTheEndOfInput) {
   for (const std::string input : {"", "x"}) {
     TemporaryDirectory dir;

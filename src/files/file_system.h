@@ -6,37 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "base/host_error.h"
+
 namespace jxkvsx {
 
 // The host file system as the text-file layer needs it. Paths here are host paths,
 // "/"-separated, absolute or relative to the process's working directory; DOS paths are mapped
 // onto them by the path layer.
-// Every operation reports failure as a HostError; the path layer turns those into error numbers
-// in one table.
-
-// A refusal by the host, as the path layer tells refusals apart. Each real file system maps its
-// own codes (errno values, Win32 error codes) onto these, so that no host's numbers reach the
-// path layer's table, where the numbers of two hosts would collide.
-enum class HostError {
-  none = 0,
-  notFound,          // the file, or a directory on the way, does not exist
-  notDirectory,      // a name on the way is no directory
-  linkLoop,          // too many symbolic links on the way
-  isDirectory,       // a directory where a file was needed
-  accessDenied,      // no permission, or a file that cannot be opened as asked
-  nameTooLong,       // a name or a path longer than the host takes
-  readOnlyDisk,      // a write-protected disk or a read-only file system
-  inUse,             // held by another program: a sharing or lock violation
-  tooManyOpenFiles,  // no file can be opened, by this program or at all
-  diskFull,          // no room left on the disk
-  quotaExceeded,     // no room left for the user
-  fileTooLarge,      // past the largest file the host allows
-  ioError,           // the device failed
-  noSuchDevice,      // the drive or device does not exist
-  notReady,          // the drive has no disk in it
-  wrongMedium,       // the disk is of a kind the drive does not read
-  other,             // any other refusal
-};
+// Every operation reports failure as a HostError (base/host_error.h), which one table there turns
+// into error numbers.
 
 // The result of a read or a write that failed with `error`, and the error of such a result.
 inline std::int64_t failedWith(HostError error) {

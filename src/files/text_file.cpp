@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/host_error.h"
 #include "base/run_error.h"
 #include "files/dos_path.h"
 #include "files/line_counter.h"
+#include "files/path_lookup.h"
 
 namespace jxkvsx {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "files/file_system.h"
 
 namespace jxkvsx {
@@ -33,7 +33,7 @@ class TextFile {
   static constexpr std::size_t kLineLimit = 32767;
 
   // Paths are looked up on `files`, their drives in `drives`.
-  explicit TextFile(FileSystem& files, DriveTable drives = posixDrives());
+  TextFile(FileSystem& files, DriveTable drives);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

@@ -26,7 +26,7 @@ struct ReadResult {
 ReadResult readAll(const std::string& bytes, int extraReads = 0) {
   MemoryFileSystem files;
   files.addFile("/LOG.TXT", bytes);
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   ReadResult result;
   try {
     file.openForInput("LOG.TXT");
@@ -126,7 +126,7 @@ TEST(TextFile, SkipLineFollowsTheSameRules) {
       16);
   MemoryFileSystem files;
   files.addFile("/LOG", bytes);
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForInput("LOG");
   int lines = 0;
   while (!file.atEnd()) {
@@ -147,7 +147,7 @@ ReadResult countedInBulk(const std::string& bytes, std::size_t piece = 0, int fa
   if (failingRead >= 0) {
     files.failOn("/LOG.TXT", MemoryFileSystem::Operation::read, HostError::ioError, failingRead);
   }
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   ReadResult result;
   try {
     file.openForInput("LOG.TXT");
@@ -273,7 +273,7 @@ TEST(TextFile, BulkSkipMeetsAFailedReadWhereTheRulesDo) {
 TEST(TextFile, OutputReplacesAndBuffers512Bytes) {
   MemoryFileSystem files;
   files.addFile("/OUT.TXT", std::string(2000, 'o'));
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForOutput("OUT.TXT");
   file.putText(std::string(512, 'a'));
   EXPECT_EQ(files.contents("/OUT.TXT"), "") << "a full buffer waits for the next byte";
@@ -290,7 +290,7 @@ TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
   MemoryFileSystem files;
   files.addDirectory("/");
   files.failOn("/R.TXT", MemoryFileSystem::Operation::write, HostError::diskFull, 2);
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForOutput("R.TXT");
   try {
     file.putText(std::string(512 * 3 + 1, 'r'));
@@ -307,7 +307,7 @@ TEST(TextFile, FailedWritesLoseTheirBufferAndKeepWhatWasWritten) {
 
   MemoryFileSystem shortDisk;
   shortDisk.failOn("/S.TXT", MemoryFileSystem::Operation::write, HostError::none);
-  TextFile second(shortDisk);
+  TextFile second(shortDisk, testing::fakeDrives());
   second.openForOutput("S.TXT");
   second.putText("abcd");
   try {
@@ -348,7 +348,7 @@ TEST(TextFile, OpenErrors) {
       {"", false, err::badFileNameOrNumber},
   };
   for (const Case& c : cases) {
-    TextFile file(files);
+    TextFile file(files, testing::fakeDrives());
     try {
       c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
       ADD_FAILURE() << "case " << c.path << " opened";
@@ -358,7 +358,7 @@ TEST(TextFile, OpenErrors) {
     EXPECT_FALSE(file.isOpen()) << "case " << c.path;
   }
   EXPECT_EQ(files.contents("/BBS/RO.TXT"), "keep");
-  TextFile devNull(files);
+  TextFile devNull(files, testing::fakeDrives());
   devNull.openForOutput("\\dev\\null");
   devNull.putText("gone");
   devNull.close();
@@ -405,7 +405,7 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
     MemoryFileSystem files;
     files.addFile("/F.TXT", "line\r\n");
     files.failOn("/F.TXT", c.operation, c.hostError);
-    TextFile file(files);
+    TextFile file(files, testing::fakeDrives());
     const bool output = c.operation == MemoryFileSystem::Operation::openWrite ||
                         c.operation == MemoryFileSystem::Operation::write ||
                         c.operation == MemoryFileSystem::Operation::close;
@@ -449,7 +449,7 @@ TEST(TextFile, LinkLoopsInThePathAreRefusals) {
     MemoryFileSystem files;
     files.addFile("/BBS/LOG.TXT", "x\r\n");
     files.failOn(c.looping, MemoryFileSystem::Operation::status, HostError::linkLoop);
-    TextFile file(files);
+    TextFile file(files, testing::fakeDrives());
     int seen = 0;
     try {
       c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
@@ -466,7 +466,7 @@ TEST(TextFile, ReportNeverReplacesAProtectedFile) {
   files.addFile("/BBS/LOG.TXT", "the log\r\n");
   files.addLink("/BBS/ALIAS.TXT", "/BBS/LOG.TXT");
   files.setWorkingDirectory("/BBS");
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForInput("LOG.TXT");
   const FileIdentity log = file.identity();
   file.close();
@@ -496,7 +496,7 @@ TEST(TextFile, ShortHostReadsGiveTheSameLines) {
     MemoryFileSystem files;
     files.readPiece = [piece](int) { return piece; };
     files.addFile("/LOG.TXT", bytes);
-    TextFile file(files);
+    TextFile file(files, testing::fakeDrives());
     std::vector<std::string> lines;
     file.openForInput("LOG.TXT");
     while (!file.atEnd()) {
@@ -522,7 +522,7 @@ TEST(TextFile, ReportNeverReplacesWhatAProtectedPathNamesNow) {
   files.addFile("/BBS/LOG.TXT", "the log\r\n");
   files.addFile("/BBS/JXKVSX.CFG", "the configuration\r\n");
   files.setWorkingDirectory("/BBS");
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForInput("LOG.TXT");
   const FileIdentity opened = file.identity();
   file.close();
@@ -559,7 +559,7 @@ TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
   MemoryFileSystem files;
   files.addFile("/BBS/LOG.TXT", "the log\r\n");
   files.setWorkingDirectory("/BBS");
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   file.openForInput("LOG.TXT");
   const FileIdentity opened = file.identity();
   file.close();

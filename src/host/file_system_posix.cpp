@@ -147,14 +147,14 @@ HostError hostErrorOfErrno(int error) {
   return HostError::other;
 }
 
-HostError PosixFileSystem::status(const std::string& path, FileStatus& out) {
+HostError HostFileSystem::status(const std::string& path, FileStatus& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return lastHostError();
   out = statusOf(st);
   return HostError::none;
 }
 
-HostError PosixFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostError HostFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return lastHostError();
   names.clear();
@@ -168,7 +168,7 @@ HostError PosixFileSystem::listDirectory(const std::string& path, std::vector<st
   return error;
 }
 
-HostError PosixFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+HostError HostFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
   int fd = -1;
   FileStatus status;
   const HostError error = openDescriptor(path, O_RDONLY, fd, status);
@@ -177,8 +177,8 @@ HostError PosixFileSystem::openRead(const std::string& path, std::unique_ptr<Rea
   return HostError::none;
 }
 
-HostError PosixFileSystem::openWrite(const std::string& path, bool create,
-                                     std::unique_ptr<WriteHandle>& out) {
+HostError HostFileSystem::openWrite(const std::string& path, bool create,
+                                    std::unique_ptr<WriteHandle>& out) {
   int fd = -1;
   FileStatus status;
   const HostError error = openDescriptor(path, O_WRONLY | (create ? O_CREAT : 0), fd, status);

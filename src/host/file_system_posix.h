@@ -4,8 +4,8 @@
 
 namespace jxkvsx {
 
-// The host's own file system, its errno values reported as the host errors of file_system.h.
-class PosixFileSystem : public FileSystem {
+// The host's own file system, its errno values reported as the host errors of base/host_error.h.
+class HostFileSystem : public FileSystem {
  public:
   HostError status(const std::string& path, FileStatus& out) override;
   HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;

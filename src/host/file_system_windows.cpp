@@ -164,30 +164,6 @@ class WindowsWriteHandle : public WriteHandle {
 
 }  // namespace
 
-bool isAbsoluteWindowsPath(std::string_view path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2])) return true;
-  return path.size() >= 3 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
-}
-
-DriveTable windowsDrives(char currentDrive) {
-  DriveTable drives;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    drives.roots[static_cast<std::size_t>(letter - 'A')] = std::string{letter, ':', '/'};
-  }
-  drives.currentDrive = currentDrive;
-  return drives;
-}
-
-char currentDriveOfTheProcess() {
-  std::wstring directory(GetCurrentDirectoryW(0, nullptr), L'\0');
-  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
-  if (length < 2 || length >= directory.size() || directory[1] != L':') return 'C';
-  const wchar_t letter = directory[0] & ~L'\x20';
-  return letter >= L'A' && letter <= L'Z' ? static_cast<char>(letter) : 'C';
-}
-
 std::wstring windowsPathOf(std::string_view hostPath) {
   std::wstring wide;
   wide.reserve(hostPath.size());
@@ -232,7 +208,7 @@ HostError hostErrorOfWin32(unsigned long win32Error) {
   return HostError::other;
 }
 
-HostError WindowsFileSystem::status(const std::string& path, FileStatus& out) {
+HostError HostFileSystem::status(const std::string& path, FileStatus& out) {
   // No access asked for: only what the file is, which a file held by another program still
   // tells; a directory needs backup semantics to be opened at all.
   const HANDLE handle = CreateFileW(windowsPathOf(path).c_str(), 0, kShareAll, nullptr,
@@ -243,8 +219,7 @@ HostError WindowsFileSystem::status(const std::string& path, FileStatus& out) {
   return HostError::none;
 }
 
-HostError WindowsFileSystem::listDirectory(const std::string& path,
-                                           std::vector<std::string>& names) {
+HostError HostFileSystem::listDirectory(const std::string& path, std::vector<std::string>& names) {
   std::wstring pattern = windowsPathOf(path);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L':') pattern += L'\\';
   pattern += L'*';
@@ -262,7 +237,7 @@ HostError WindowsFileSystem::listDirectory(const std::string& path,
   return error == ERROR_NO_MORE_FILES ? HostError::none : hostErrorOfWin32(error);
 }
 
-HostError WindowsFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
+HostError HostFileSystem::openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) {
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -271,8 +246,8 @@ HostError WindowsFileSystem::openRead(const std::string& path, std::unique_ptr<R
   return HostError::none;
 }
 
-HostError WindowsFileSystem::openWrite(const std::string& path, bool create,
-                                       std::unique_ptr<WriteHandle>& out) {
+HostError HostFileSystem::openWrite(const std::string& path, bool create,
+                                    std::unique_ptr<WriteHandle>& out) {
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                   create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

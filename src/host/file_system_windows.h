@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "files/dos_path.h"
 #include "files/file_system.h"
 
 namespace jxkvsx {
@@ -14,8 +13,8 @@ namespace jxkvsx {
 // drive, or relative to the current directory, device names (NUL, CON) included. Files are
 // opened sharing reading, writing and deleting with others, so that a log a board keeps open for
 // writing can be read; a file another program holds exclusively is a sharing violation. Win32
-// errors are reported as the host errors of file_system.h.
-class WindowsFileSystem : public FileSystem {
+// errors are reported as the host errors of base/host_error.h.
+class HostFileSystem : public FileSystem {
  public:
   HostError status(const std::string& path, FileStatus& out) override;
   HostError listDirectory(const std::string& path, std::vector<std::string>& names) override;
@@ -23,18 +22,6 @@ class WindowsFileSystem : public FileSystem {
   HostError openWrite(const std::string& path, bool create,
                       std::unique_ptr<WriteHandle>& out) override;
 };
-
-// Whether a host path is absolute on Windows: a drive letter, its colon and a separator, or a
-// network path ("\\server\share").
-bool isAbsoluteWindowsPath(std::string_view path);
-
-// The drives of a Windows host with nothing mapped: every letter is the drive of that letter,
-// its root "X:/" (a path on one the machine lacks gives 68 when it is looked up), and
-// `currentDrive` the drive a path without a letter is on.
-DriveTable windowsDrives(char currentDrive);
-
-// The drive of the process's current directory; 'C' when it is on none (a network path).
-char currentDriveOfTheProcess();
 
 // A host path as Win32 takes it: code page 437 read as UTF-16, every "/" made "\".
 std::wstring windowsPathOf(std::string_view hostPath);

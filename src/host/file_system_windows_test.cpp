@@ -10,16 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/host_error.h"
 #include "base/run_error.h"
-#include "files/dos_path.h"
 #include "files/text_file.h"
+#include "host/drives_windows.h"
 
 namespace jxkvsx {
 namespace {
 
 // Every Win32 error a file operation may meet that the path layer tells apart, through the twin
 // and the path layer's table to the number the operator reads.
-TEST(WindowsFileSystem, Win32ErrorsBecomeTheNumbersOfTheFileLayer) {
+TEST(HostFileSystem, Win32ErrorsBecomeTheNumbersOfTheFileLayer) {
   struct Case {
     DWORD win32Error;
     FileOperation operation;
@@ -57,41 +58,12 @@ TEST(WindowsFileSystem, Win32ErrorsBecomeTheNumbersOfTheFileLayer) {
   }
 }
 
-TEST(WindowsFileSystem, NamesAreCodePage437) {
+TEST(HostFileSystem, NamesAreCodePage437) {
   EXPECT_EQ(windowsPathOf("C:/BBS/Caf\x82.LOG"), L"C:\\BBS\\Caf\u00e9.LOG");
   EXPECT_EQ(windowsPathOf("\\\xC9\xCD\xBB"), L"\\\u2554\u2550\u2557");
   EXPECT_EQ(codePage437NameOf(L"Caf\u00e9.LOG"), "Caf\x82.LOG");
   EXPECT_EQ(codePage437NameOf(L"\u2554\u00A0x"), "\xC9\xFFx");
   EXPECT_EQ(codePage437NameOf(L"\u4e2d.TXT"), "?.TXT") << "no DOS name holds it";
-}
-
-TEST(WindowsFileSystem, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
-  struct Case {
-    const char* name;
-    std::vector<DriveMapping> mappings;
-    std::vector<std::pair<char, std::string>> changed;  // the roots that are not "X:/"
-  };
-  const Case cases[] = {
-      {"nothing mapped", {}, {}},
-      {"C: mapped to a board's directory", {{'C', "D:\\Boards\\C"}}, {{'C', "D:\\Boards\\C"}}},
-      {"a letter in lower case, with slashes", {{'e', "c:/dosemu/e/"}}, {{'E', "c:/dosemu/e/"}}},
-      {"a network share", {{'N', "\\\\server\\bbs"}}, {{'N', "\\\\server\\bbs"}}},
-      {"a directory relative to the current one", {{'C', "Boards\\C"}}, {{'C', ""}}},
-      {"one on the current drive", {{'D', "\\Boards"}}, {{'D', ""}}},
-      {"a drive's own relative directory", {{'D', "E:Boards"}}, {{'D', ""}}},
-      {"nothing at all", {{'C', ""}}, {{'C', ""}}},
-  };
-  for (const Case& c : cases) {
-    const DriveTable drives = driveTableFrom(c.mappings, windowsDrives('D'), isAbsoluteWindowsPath);
-    std::vector<std::pair<char, std::string>> changed;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (drives.rootOf(letter) != std::string{letter, ':', '/'}) {
-        changed.emplace_back(letter, drives.rootOf(letter));
-      }
-    }
-    EXPECT_EQ(changed, c.changed) << "case " << c.name;
-    EXPECT_EQ(drives.currentDrive, 'D') << "case " << c.name;
-  }
 }
 
 // The real file system, in a directory of its own under the temporary directory, which is the
@@ -107,7 +79,7 @@ class WindowsPaths : public ::testing::Test {
     std::ofstream(dir_ / "Bbs" / "Logs" / "Today.Log", std::ios::binary) << "line\r\n";
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    drives_ = windowsDrives(currentDriveOfTheProcess());
+    drives_ = hostDrives({}, files_);
   }
   void TearDown() override {
     std::filesystem::current_path(old_);
@@ -142,7 +114,7 @@ class WindowsPaths : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path old_;
-  WindowsFileSystem files_;
+  HostFileSystem files_;
   DriveTable drives_;
 };
 
@@ -173,12 +145,13 @@ TEST_F(WindowsPaths, CodePage437NamesAreTheFilesWindowsShows) {
 TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
   const std::string dir = codePage437NameOf(dir_.wstring());
   const DriveMapping mappings[] = {{'Q', dir}, {'R', dir + "\\NOPE"}};
-  drives_ =
-      driveTableFrom(mappings, windowsDrives(currentDriveOfTheProcess()), isAbsoluteWindowsPath);
+  drives_ = hostDrives(mappings, files_);
   EXPECT_EQ(firstLine("Q:\\BBS\\LOGS\\TODAY.LOG"), "line");
   EXPECT_EQ(firstLine("q:bbs/logs/today.log"), "line") << "relative to the drive's root";
   EXPECT_EQ(openFailure("Q:\\..\\X.TXT", false), err::badFileName);
   EXPECT_EQ(openFailure("R:\\X.TXT", false), err::deviceUnavailable);
+  EXPECT_EQ(openFailure("R:\\A*B", false), err::deviceUnavailable) << "before the names";
+  EXPECT_EQ(openFailure("R:LONGFILENAME.TXT", true), err::deviceUnavailable) << "before the names";
   const DWORD present = GetLogicalDrives();
   char missing = 0;
   for (char letter = 'Z'; letter >= 'D' && missing == 0; --letter) {

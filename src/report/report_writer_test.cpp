@@ -186,7 +186,7 @@ Written writeWith(const EventCounters& counters,
                   const std::array<UserSearch, kUserSearches>& searches,
                   std::int16_t searchesDefined, ClockReading at = kReportTime) {
   MemoryFileSystem files;
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   Written written;
   try {
     writeReport(file, configWith(searches, searchesDefined), counters, at, {});
@@ -377,7 +377,7 @@ TEST(ReportWriter, DateLineUsesOneRoundedReading) {
 TEST(ReportWriter, ReplacesAnExistingReport) {
   MemoryFileSystem files;
   files.addFile(kReportPath, std::string(5000, 'x'));
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   writeReport(file, configWith({}, 0), chosenCounts(), kReportTime, {});
   EXPECT_EQ(files.contents(kReportPath), joinLines(expectedBody()));
 }
@@ -388,7 +388,7 @@ TEST(ReportWriter, NeverReplacesAnInput) {
   files.addLink(kReportPath, "/BBS/LOG.TXT");
   FileStatus log;
   ASSERT_EQ(files.status("/BBS/LOG.TXT", log), HostError::none);
-  TextFile file(files);
+  TextFile file(files, testing::fakeDrives());
   try {
     writeReport(file, configWith(threeSearches(), 3), chosenCounts(), kReportTime,
                 std::span(&log.identity, 1));

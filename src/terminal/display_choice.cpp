@@ -1,18 +1,11 @@
 #include "terminal/display_choice.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "base/ascii.h"
 
 namespace jxkvsx {
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 bool refusedName(std::string_view name) {
   return name.empty() || name == "dumb" || name == "unknown";
@@ -22,14 +15,14 @@ bool refusedName(std::string_view name) {
 
 bool localeIsUtf8(const char* codeset, const char* localeName) {
   if (codeset != nullptr) {
-    const std::string lower = lowerCase(codeset);
-    return lower == "utf-8" || lower == "utf8";
+    const std::string upper = asciiUpperCase(codeset);
+    return upper == "UTF-8" || upper == "UTF8";
   }
   if (localeName == nullptr) return false;
   // A name may carry a modifier after its character set ("de_DE.UTF-8@euro").
-  std::string lower = lowerCase(localeName);
-  lower = lower.substr(0, lower.find('@'));
-  return lower.ends_with(".utf-8") || lower.ends_with(".utf8");
+  std::string upper = asciiUpperCase(localeName);
+  upper = upper.substr(0, upper.find('@'));
+  return upper.ends_with(".UTF-8") || upper.ends_with(".UTF8");
 }
 
 TerminalRendering chooseTerminalRendering(const char* term,

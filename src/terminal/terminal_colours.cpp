@@ -1,8 +1,8 @@
 #include "terminal/terminal_colours.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii.h"
 #include "base/code_page_437.h"
 
 namespace jxkvsx {
@@ -18,10 +18,10 @@ void appendRgb(std::string& bytes, std::string_view prefix, const RgbColour& col
 
 ColourMode colourModeFor(std::optional<std::string_view> colorterm) {
   if (!colorterm) return ColourMode::ansi16;
-  std::string lower(*colorterm);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == "truecolor" || lower == "24bit" ? ColourMode::trueColour : ColourMode::ansi16;
+  return equalIgnoringAsciiCase(*colorterm, "truecolor") ||
+                 equalIgnoringAsciiCase(*colorterm, "24bit")
+             ? ColourMode::trueColour
+             : ColourMode::ansi16;
 }
 
 std::string colourSequence(Colours colours, ColourMode mode, Backgrounds backgrounds) {

@@ -275,6 +275,16 @@ HostError MemoryFileSystem::openWrite(const std::string& given, bool create,
 
 namespace jxkvsx::testing {
 
+DriveTable fakeDrives() {
+  return oneDrive('C', "/");
+}
+
+DriveTable fakeDrives(std::span<const DriveMapping> mappings, FileSystem& files) {
+  return driveTableFrom(mappings, fakeDrives(), [&files](const std::string& directory) {
+    return directory.front() == '/' && isDirectoryOn(files, directory);
+  });
+}
+
 FakePlatform::FakePlatform() {
   files.addDirectory("/bbs");
   files.setWorkingDirectory("/bbs");
@@ -285,9 +295,8 @@ WholeRun FakePlatform::run() {
 }
 
 WholeRun FakePlatform::run(Display& display) {
-  Platform seams{files, display, keyboard, clock, speaker, errors};
+  Platform seams{files, display, keyboard, clock, speaker, errors, drives};
   seams.interruptions = interruptions.get();
-  seams.drives = drives;
   TextConsole console(display);
   RunState state;
   // A braced list is evaluated in order: the pages are taken after the run.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "console/page.h"
 #include "console/speaker.h"
 #include "driver/analyzer.h"
-#include "files/dos_path.h"
+#include "files/drive_table.h"
 #include "files/file_system.h"
 
 namespace jxkvsx::testing {
@@ -219,6 +220,13 @@ class MemoryFileSystem : public FileSystem {
   friend class MemoryWriteHandle;
 };
 
+// The drives of the fakes: C:, the current drive, is the in-memory file system's "/"; no other
+// letter is a drive.
+DriveTable fakeDrives();
+// fakeDrives() with `mappings` put in as a POSIX host puts them: a mapping names a drive only
+// when it starts with "/" and `files` has a directory there now.
+DriveTable fakeDrives(std::span<const DriveMapping> mappings, FileSystem& files);
+
 // How a whole run ended, with what tests look at besides: the run's state and the two pages as
 // the console held them at the end.
 struct WholeRun : RunOutcome {
@@ -250,7 +258,7 @@ struct FakePlatform {
   // Handed to the run; none when null.
   std::unique_ptr<Interruptions> interruptions;
   // The run's drives: C: is "/" unless a test maps it elsewhere.
-  DriveTable drives = posixDrives();
+  DriveTable drives = fakeDrives();
 };
 
 }  // namespace jxkvsx::testing

@@ -1,3 +1,5 @@
+#include "host/file_system_posix.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,17 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "base/host_error.h"
 #include "base/run_error.h"
-#include "files/dos_path.h"
 #include "files/text_file.h"
-#include "host/file_system_posix.h"
+#include "host/drives_posix.h"
 
 namespace jxkvsx {
 namespace {
 
 // Every errno value the path layer tells apart, through the POSIX file system's mapping and the
 // path layer's table to the number the operator reads.
-TEST(PosixFileSystem, ErrnoValuesBecomeTheNumbersOfTheFileLayer) {
+TEST(HostFileSystem, ErrnoValuesBecomeTheNumbersOfTheFileLayer) {
   struct Case {
     int error;
     FileOperation operation;
@@ -85,11 +87,12 @@ class PosixPaths : public ::testing::Test {
   }
   std::filesystem::path dir_;
   std::filesystem::path old_;
-  PosixFileSystem files_;
+  HostFileSystem files_;
+  DriveTable drives_ = hostDrives({}, files_);
 };
 
 TEST_F(PosixPaths, OpensByAnyCaseAndCreatesInTheCaseWritten) {
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   file.openForInput("bbs\\LOGS\\today.log");
   std::string line;
   file.readLine(line);
@@ -115,7 +118,7 @@ TEST_F(PosixPaths, RelativePathsServeFromAWorkingDirectoryOfAnyDepth) {
     ASSERT_EQ(::chdir(name.c_str()), 0);
   }
   std::ofstream("Log.Txt") << "deep\r\n";
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   std::string line;
   file.openForInput("LOG.TXT");
   file.readLine(line);
@@ -139,7 +142,7 @@ TEST_F(PosixPaths, AWorkingDirectoryThatHasGoneIsNotLookedForElsewhere) {
   std::filesystem::create_directory(dir_ / "gone");
   std::filesystem::current_path(dir_ / "gone");
   std::filesystem::remove(dir_ / "gone");
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   // A path that exists below the host's root must not be found from here.
   const auto failure = [&file](const std::string& path) {
     try {
@@ -170,7 +173,7 @@ TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
       {"NOPE\\X.TXT", true, err::pathNotFound},         {"NOPE.TXT", false, err::fileNotFound},
   };
   for (const Case& c : cases) {
-    TextFile file(files_);
+    TextFile file(files_, drives_);
     try {
       c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
       ADD_FAILURE() << "case " << c.path << " opened";
@@ -182,7 +185,7 @@ TEST_F(PosixPaths, RefusesWhatIsNotARegularFileWithoutBlocking) {
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "keep");
-  TextFile devNull(files_);
+  TextFile devNull(files_, drives_);
   devNull.openForOutput("/dev/null");
   devNull.putText("x");
   devNull.close();
@@ -203,7 +206,7 @@ TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
       {"LOOP\\X.TXT", false, err::fileNotFound}, {"LOOP\\X.TXT", true, err::tooManyFiles},
   };
   const auto failure = [this](const Case& c) {
-    TextFile file(files_);
+    TextFile file(files_, drives_);
     try {
       c.output ? file.openForOutput(c.path) : file.openForInput(c.path);
       file.close();
@@ -234,7 +237,7 @@ TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
 }
 
 TEST_F(PosixPaths, DevFullIsADiskFull) {
-  TextFile file(files_);
+  TextFile file(files_, drives_);
   file.openForOutput("/dev/full");
   file.putText("x");
   try {
