@@ -3,15 +3,13 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "driver/analyzer.h"
 #include "files/drive_table.h"
 #include "host/clock_posix.h"
 #include "host/display_and_speaker.h"
+#include "host/drive_mappings_posix.h"
 #include "host/drives_posix.h"
 #include "host/fd_sink_posix.h"
 #include "host/file_system_posix.h"
@@ -24,18 +22,6 @@
 #include "host/terminal_window_posix.h"
 
 namespace {
-
-// The drive letters the host maps to directories, as JXKVSX_DRIVE_C=/srv/bbs/c says for C:.
-// Which directory a letter stands for is the machine's to say, like its terminal.
-std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
-  std::vector<jxkvsx::DriveMapping> mappings;
-  std::string name = "JXKVSX_DRIVE_?";
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    name.back() = letter;
-    if (const char* directory = std::getenv(name.c_str())) mappings.emplace_back(letter, directory);
-  }
-  return mappings;
-}
 
 // One run on the display chosen. Everything that changes the terminal is owned here, so that it
 // is given back when the run returns or an exception leaves it.
@@ -56,7 +42,8 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
     keyboard.holdTerminal();
     if (::isatty(STDIN_FILENO) != 1) screenKeys.emplace(STDOUT_FILENO, &guard).holdTerminal();
   }
-  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  const jxkvsx::DriveTable drives =
+      jxkvsx::hostDrives(jxkvsx::driveMappingsOfTheEnvironment(), files);
   jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
                             *screen.speaker, standardError,   drives};
   platform.interruptions = &interruptions;

@@ -4,13 +4,12 @@
 #include <windows.h>
 
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "driver/analyzer.h"
 #include "files/drive_table.h"
 #include "host/clock_windows.h"
 #include "host/display_and_speaker.h"
+#include "host/drive_mappings_windows.h"
 #include "host/drives_windows.h"
 #include "host/fd_sink_windows.h"
 #include "host/file_system_windows.h"
@@ -22,24 +21,6 @@
 #include "host/terminal_window_windows.h"
 
 namespace {
-
-// The drive letters the host maps to directories, as JXKVSX_DRIVE_C=D:\Boards\C says for C:.
-// Which directory a letter stands for is the machine's to say, like its terminal.
-std::vector<jxkvsx::DriveMapping> driveMappingsOfTheEnvironment() {
-  std::vector<jxkvsx::DriveMapping> mappings;
-  std::wstring name = L"JXKVSX_DRIVE_?";
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    name.back() = static_cast<wchar_t>(letter);
-    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-    if (size == 0) continue;
-    std::wstring directory(size, L'\0');
-    directory.resize(GetEnvironmentVariableW(name.c_str(), directory.data(), size));
-    // Host paths are code page 437 here; a directory whose name that code page cannot spell is
-    // never found, and the drive is then unavailable.
-    mappings.emplace_back(letter, jxkvsx::codePage437NameOf(directory));
-  }
-  return mappings;
-}
 
 // One run on the console, or without it. Everything that changes the console is owned here, so
 // that it is given back when the run returns or an exception leaves it.
@@ -56,7 +37,8 @@ int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standard
   const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
       jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr)),
       standardOutput, window, guard);
-  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(driveMappingsOfTheEnvironment(), files);
+  const jxkvsx::DriveTable drives =
+      jxkvsx::hostDrives(jxkvsx::driveMappingsOfTheEnvironment(), files);
   jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
                             *screen.speaker, standardError,   drives};
   platform.interruptions = &interruptions;
