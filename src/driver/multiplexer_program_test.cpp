@@ -2,7 +2,6 @@
 // the multiplexer runs it and prints its status, and the window is read back once the shell has.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -94,8 +93,10 @@ std::string windowAfter(Multiplexer multiplexer, const std::string& term,
     std::ofstream(conf) << (multiplexer == Multiplexer::tmux ? ""
                                                              : "set -wg alternate-screen off\n")
                         << "set -g default-terminal " << term << "\n";
+    // A server of its own for each run, its socket in the run's directory: one just told to end
+    // may still be going when the next run starts.
     const std::string tmux =
-        "tmux -L jxkvsx-test-" + std::to_string(::getpid()) + " -f " + shellQuoted(conf);
+        "tmux -S " + shellQuoted((dir / "tmux.socket").string()) + " -f " + shellQuoted(conf);
     start = tmux + " new-session -d -x 80 -y 25 sh " + shellQuoted(script);
     read = tmux + " capture-pane -p > " + shellQuoted(hardcopy);
     stop = tmux + " kill-server";
