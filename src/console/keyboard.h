@@ -16,6 +16,9 @@ class Keyboard {
   virtual void waitForKey(int milliseconds) = 0;
   // The wait for a key is over: restore whatever mode reading keys needed.
   virtual void endKeyWait() = 0;
+  // Whether the keys are typed at the terminal that shows the screens, by someone who sees them;
+  // not those of a pipe or a file, which nobody typed after reading the screen.
+  virtual bool typedAtTheScreen() const = 0;
 };
 
 }  // namespace jxkvsx

@@ -165,7 +165,9 @@ void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
     keyboard.waitForKey(kKeyWaitMilliseconds);
   }
   keyboard.endKeyWait();
-  if (keyPressed) return;
+  // A key from a pipe or a file may end the wait, as a batch file answers it, but nobody read
+  // the message before it came.
+  if (keyPressed && keyboard.typedAtTheScreen()) return;
   // Nobody dismissed the message: it goes to the operator's own screen, where it stays readable
   // after the run, instead of leaving with the run page.
   showStartPage(console);

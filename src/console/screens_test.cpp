@@ -301,10 +301,13 @@ TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
     bool endsAfterKeys;
     int polls;
     bool onStartPage;
+    bool typed = true;  // the keys come from the terminal, not a pipe or a file
   };
   const Case cases[] = {
       {"seen, a key", true, {"", "x"}, false, 2, false},
       {"seen, the input ends", true, {""}, true, 1, true},
+      // A key from a pipe ends the wait, but nobody read the message before it came.
+      {"seen, a key from a pipe", true, {"", "x"}, false, 2, true, false},
       // Nobody could dismiss it: no key is waited for, even with one waiting.
       {"unseen, a key waiting", false, {"x"}, false, 0, true},
       {"unseen, no key ever", false, {}, false, 0, true},
@@ -315,6 +318,7 @@ TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
                     .onRunPage = true,
                     .keys = c.keys,
                     .inputEndsAfterKeys = c.endsAfterKeys});
+    rig.keyboard.typed = c.typed;
     showMessageAndWait(rig.console, rig.keyboard, lines);
     EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;

@@ -578,6 +578,27 @@ TEST(TerminalProgram, NotEnoughDataWithNoKeyToComeStaysOnTheNormalScreen) {
   EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag);
 }
 
+// `echo | jxkvsx`: the piped byte ends the wait, as a batch file may answer it, but nobody saw
+// the lines, so they stay on the operator's screen.
+TEST(TerminalProgram, NotEnoughDataEndedByAPipedKeyStaysOnTheNormalScreen) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", kLabelOnly);
+  SessionOptions options;
+  options.screenBefore = kScreenBefore;
+  options.pipedInput = "\n";
+  TerminalSession session(dir.path(), options);
+  EXPECT_EQ(session.finish(), 0);
+  const EmulatedTerminal& t = session.screen();
+  EXPECT_TRUE(t.everAlternateScreen());
+  EXPECT_FALSE(t.alternateScreen());
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(t.rowText(kRowAfterCommand + line), kNotEnoughDataLines[line]) << "line " << line;
+  }
+  EXPECT_EQ(t.rowText(1), "bbs$ ls");
+  EXPECT_EQ(t.cursorRow(), kRowAfterCommand + 3);
+  EXPECT_EQ(session.modeAtEnd().c_lflag, session.modeBefore().c_lflag);
+}
+
 TEST(TerminalProgram, NotEnoughDataWithTheOutputInAFileWaitsForNoKey) {
   TemporaryDirectory dir;
   dir.write("jxkvsx.cfg", kLabelOnly);

@@ -37,6 +37,8 @@ class HostKeyboard : public Keyboard {
   void waitForKey(int milliseconds) override;
   // Restores the terminal's mode if pollKey changed it (not while the terminal is held).
   void endKeyWait() override;
+  // True when the descriptor is a terminal.
+  bool typedAtTheScreen() const override { return isTerminal_; }
   // For a run drawn on the terminal: puts it in the key mode now, so that nothing typed is
   // echoed over the screens, and keeps it so until releaseTerminal.
   void holdTerminal();

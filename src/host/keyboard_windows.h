@@ -40,6 +40,8 @@ class HostKeyboard : public Keyboard {
   void waitForKey(int milliseconds) override;
   // Drops the keys typed after the one that ended the wait.
   void endKeyWait() override;
+  // True when the input is the console's.
+  bool typedAtTheScreen() const override { return kind_ == Kind::console; }
 
  private:
   enum class Kind { console, pipe, other };

@@ -80,7 +80,10 @@ class ScriptedKeyboard : public Keyboard {
   bool inputEnded() override { return keys_.empty() && endsAfterKeys_; }
   void waitForKey(int /*milliseconds*/) override { ++waits; }
   void endKeyWait() override { ++waitsEnded; }
+  bool typedAtTheScreen() const override { return typed; }
 
+  // The keys come from the terminal (not from a pipe or a file).
+  bool typed = true;
   int polls = 0;
   int waits = 0;
   int waitsEnded = 0;

@@ -44,6 +44,16 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     throw std::runtime_error("openpty");
   }
   ::tcgetattr(slave_, &modeBefore_);
+  int pipeEnds[2] = {-1, -1};
+  if (options.pipedInput) {
+    // A few bytes: the pipe holds them all before anyone reads.
+    if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+    if (::write(pipeEnds[1], options.pipedInput->data(), options.pipedInput->size()) !=
+        static_cast<ssize_t>(options.pipedInput->size())) {
+      throw std::runtime_error("write to the pipe");
+    }
+    ::close(pipeEnds[1]);
+  }
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork");
   if (child_ == 0) {
@@ -54,6 +64,10 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
       const int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, STDIN_FILENO);
       ::close(null);
+    }
+    if (options.pipedInput) {
+      ::dup2(pipeEnds[0], STDIN_FILENO);
+      ::close(pipeEnds[0]);
     }
     ::close(slave_);
     ::close(master_);
@@ -86,6 +100,7 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     ::execl(JXKVSX_PROGRAM, "jxkvsx", static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
 }
 
 TerminalSession::~TerminalSession() {

@@ -38,6 +38,9 @@ struct SessionOptions {
   std::string shellScript;
   // Standard input from /dev/null instead of the terminal.
   bool inputRedirected = false;
+  // When set, standard input is a pipe that carries these bytes and then ends, as in
+  // `echo | jxkvsx`.
+  std::optional<std::string> pipedInput;
   // When set, standard output goes to this file in the directory instead of the terminal.
   std::string outputFile;
 };
