@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 
 #include "driver/analyzer.h"
 #include "files/drive_table.h"
 #include "host/clock_posix.h"
+#include "host/console_tone_posix.h"
 #include "host/display_and_speaker.h"
 #include "host/drive_mappings_posix.h"
 #include "host/drives_posix.h"
@@ -32,8 +34,10 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   jxkvsx::HostInterruptions interruptions;
   jxkvsx::HostKeyboard keyboard(STDIN_FILENO, &guard);
   jxkvsx::HostTerminalWindow window(STDOUT_FILENO);
+  const std::unique_ptr<jxkvsx::HostConsoleTone> tone =
+      jxkvsx::HostConsoleTone::ofTerminal(STDOUT_FILENO);
   const jxkvsx::DisplayAndSpeaker screen =
-      jxkvsx::displayAndSpeakerFor(choice, standardOutput, window, guard);
+      jxkvsx::displayAndSpeakerFor(choice, standardOutput, window, guard, tone.get());
   // Keys typed during the run are neither echoed over the screens nor left for the shell; with
   // the input redirected, the terminal of the screens still echoes what is typed on it, and is
   // quieted the same way, though its keys are not read.

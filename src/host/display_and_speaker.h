@@ -10,6 +10,7 @@
 #include "terminal/display_choice.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_guard.h"
+#include "terminal/terminal_speaker.h"
 
 namespace jxkvsx {
 
@@ -18,11 +19,13 @@ struct DisplayAndSpeaker {
   std::unique_ptr<Speaker> speaker;
 };
 
-// On a terminal (`choice.terminal`): the terminal display of `choice` in `window`, and its bell
-// as the speaker, both writing to `out` and telling `guard` what gives the terminal back.
-// Otherwise the headless display, which writes only the start page's text to `out`, and a speaker
-// that makes no sound. `out`, `window` and `guard` are borrowed and must outlive both.
+// On a terminal (`choice.terminal`): the terminal display of `choice` in `window`, writing to
+// `out` and telling `guard` what gives the terminal back, and as the speaker the terminal's
+// console tone (`tone`; null where it has none) or else its bell. Otherwise the headless
+// display, which writes only the start page's text to `out`, and a speaker that makes no sound.
+// `out`, `window`, `guard` and `tone` are borrowed and must outlive both.
 DisplayAndSpeaker displayAndSpeakerFor(const DisplayChoice& choice, ByteSink& out,
-                                       TerminalWindow& window, TerminalGuard& guard);
+                                       TerminalWindow& window, TerminalGuard& guard,
+                                       ConsoleTone* tone = nullptr);
 
 }  // namespace jxkvsx

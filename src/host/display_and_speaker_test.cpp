@@ -13,45 +13,54 @@ class FixedWindow : public TerminalWindow {
   bool takeResize() override { return false; }
 };
 
-class BellGuard : public TerminalGuard {
+class NoGuard : public TerminalGuard {
  public:
   void setScreenRestore(std::string_view) override {}
-  void setBellRestore(std::string_view bytes) override { bell = bytes; }
-  std::string bell = "untold";
+};
+
+class CountingTone : public ConsoleTone {
+ public:
+  bool sound(int, int) override {
+    ++sounded;
+    return true;
+  }
+  void silence() override {}
+  int sounded = 0;
 };
 
 TEST(DisplayAndSpeakerFor, TheChoiceDecidesWhatIsWrittenAndHeard) {
   struct Case {
     const char* name;
     bool terminal;
-    bool linuxConsole;
+    bool consoleTone;
     bool runPageSeen;
     std::string lineEnd;
-    std::string tone;
-    std::string guardWhileSounding;
+    std::string bell;
+    int tonesSounded;
   };
   const Case cases[] = {
-      {"no terminal", false, false, false, "\n", "", "untold"},
-      {"a terminal", true, false, true, "\r\n", "\a", "untold"},
-      {"the Linux console", true, true, true, "\r\n", "\x1b[10;1200]\x1b[11;165]\a",
-       "\x1b[10]\x1b[11]"},
+      {"no terminal", false, false, false, "\n", "", 0},
+      {"no terminal, a console tone", false, true, false, "\n", "", 0},
+      {"a terminal", true, false, true, "\r\n", "\a", 0},
+      {"the Linux console", true, true, true, "\r\n", "", 1},
   };
   for (const Case& c : cases) {
     DisplayChoice choice;
     choice.terminal = c.terminal;
-    choice.linuxConsole = c.linuxConsole;
     choice.rendering.capabilities.bell = "\a";
     StringSink out;
     FixedWindow window;
-    BellGuard guard;
-    const DisplayAndSpeaker made = displayAndSpeakerFor(choice, out, window, guard);
+    NoGuard guard;
+    CountingTone tone;
+    const DisplayAndSpeaker made =
+        displayAndSpeakerFor(choice, out, window, guard, c.consoleTone ? &tone : nullptr);
     EXPECT_EQ(made.display->runPageSeen(), c.runPageSeen) << "case " << c.name;
     made.display->startPageLineEnd(Colours{}, false);
     EXPECT_EQ(out.text, c.lineEnd) << "case " << c.name;
     out.text.clear();
     made.speaker->startTone(1200, 165);
-    EXPECT_EQ(out.text, c.tone) << "case " << c.name;
-    EXPECT_EQ(guard.bell, c.guardWhileSounding) << "case " << c.name;
+    EXPECT_EQ(out.text, c.bell) << "case " << c.name;
+    EXPECT_EQ(tone.sounded, c.tonesSounded) << "case " << c.name;
   }
 }
 

@@ -178,7 +178,6 @@ TEST(HostKeyboard, TerminalKeysAreWholeAndTheRestGoesWithTheWait) {
 class ModeGuard : public KeyboardModeGuard {
  public:
   void setScreenRestore(std::string_view) override {}
-  void setBellRestore(std::string_view) override {}
   void setKeyboardRestore(int fd, const termios* mode) override {
     told.push_back(mode == nullptr ? -1 : fd);
     if (mode != nullptr) lflag = mode->c_lflag;

@@ -44,12 +44,11 @@ struct Part {
 struct HandlerState {
   Part screen;
   Part screenResume;
-  Part bell;
   termios keyboardMode;
   int keyboardFd;
 };
 
-HandlerState handlerState{{{}, 0}, {{}, 0}, {{}, 0}, {}, -1};
+HandlerState handlerState{{{}, 0}, {{}, 0}, {}, -1};
 std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -58,11 +57,9 @@ Part& partOf(RestorePart part) {
     case RestorePart::screen:
       return handlerState.screen;
     case RestorePart::screenResume:
-      return handlerState.screenResume;
-    case RestorePart::bell:
       break;
   }
-  return handlerState.bell;
+  return handlerState.screenResume;
 }
 
 // Runs `change` with every signal whose handler reads the parts blocked (the ending ones and
@@ -85,7 +82,6 @@ void writePart(const Part& part) {
 
 void giveTerminalBack() {
   writePart(handlerState.screen);
-  writePart(handlerState.bell);
   if (handlerState.keyboardFd >= 0) {
     tcsetattr(handlerState.keyboardFd, TCSANOW, &handlerState.keyboardMode);
     tcflush(handlerState.keyboardFd, TCIFLUSH);
@@ -117,7 +113,6 @@ void handleStops(int number) {
 extern "C" void stopOnSignal(int number) {
   const int savedErrno = errno;
   writePart(handlerState.screen);
-  writePart(handlerState.bell);
   termios keyMode{};
   const int fd = handlerState.keyboardFd;
   const bool keyModeKept = fd >= 0 && tcgetattr(fd, &keyMode) == 0;

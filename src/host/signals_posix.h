@@ -30,8 +30,8 @@ void installSignalHandlers();
 sigset_t endingSignals();
 
 // The parts of what gives the terminal back, each written to standard output by the handlers: the
-// screen's, then the bell's; the screen's resume part when the program continues after a stop.
-enum class RestorePart { screen, screenResume, bell };
+// screen's; the screen's resume part when the program continues after a stop.
+enum class RestorePart { screen, screenResume };
 
 // Keeps `bytes` as `part` for the handlers, copied (a long one cut to fit) with the ending
 // signals and SIGTSTP blocked, so that a handler never sees a part half-written.

@@ -25,7 +25,6 @@ constexpr int kStandardOutput = 1;
 struct ControlState {
   std::mutex lock;
   std::string screenRestore;
-  std::string bellRestore;
   // Standard output's console while a TakenConsole has it, and what to put back.
   HANDLE output = nullptr;
   DWORD outputMode = 0;
@@ -66,10 +65,9 @@ void giveConsoleBack(ControlState& state) {
   dropTypedKeys();
 }
 
-// With the lock held: what the display and the speaker changed, then the console's modes.
+// With the lock held: what the display changed, then the console's modes.
 void giveEverythingBack(ControlState& state) {
   writeAll(kStandardOutput, state.screenRestore);
-  writeAll(kStandardOutput, state.bellRestore);
   giveConsoleBack(state);
 }
 
@@ -138,7 +136,7 @@ void installSignalHandlers() {
 void keepRestorePart(RestorePart part, std::string_view bytes) {
   ControlState& state = controlState();
   std::lock_guard held(state.lock);
-  (part == RestorePart::screen ? state.screenRestore : state.bellRestore).assign(bytes);
+  if (part == RestorePart::screen) state.screenRestore.assign(bytes);
 }
 
 void holdEndings(EndingWait why) {

@@ -5,7 +5,7 @@
 // SIGINT, closing the window for SIGHUP, a logoff or a shutdown for SIGTERM), and a crash for a
 // fault. The control handler runs on a thread of its own, which Windows starts for each event,
 // and can reach no object of main's, so what it needs is kept here, and nowhere else in the
-// program: the bytes that give the screen and the bell back (HostTerminalGuard's word), the
+// program: the bytes that give the screen back (HostTerminalGuard's word), the
 // console's modes (TakenConsole's), and whether an ending must wait.
 
 #include <string_view>
@@ -28,7 +28,7 @@ void installSignalHandlers();
 
 // The parts of what gives the console back, written to standard output in this order before the
 // console's modes are put back.
-enum class RestorePart { screen, bell };
+enum class RestorePart { screen };
 
 // Keeps `bytes` as `part`, under the lock, so that an ending never finds a part half-written.
 void keepRestorePart(RestorePart part, std::string_view bytes);

@@ -25,7 +25,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
     TerminalEnvironment environment;
     bool terminal;
     bool runPage;
-    bool linuxConsole;
     ColourMode colours;
     CharacterSet characters;
     std::string bell;
@@ -36,7 +35,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {false, "xterm", "truecolor", "UTF-8", "C.UTF-8", std::nullopt},
        false,
        false,
-       false,
        ColourMode::ansi16,
        CharacterSet::utf8,
        "\a"},
@@ -44,7 +42,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "xterm-new", none, "UTF-8", "C.UTF-8", std::nullopt},
        true,
        true,
-       false,
        ColourMode::ansi16,
        CharacterSet::utf8,
        "\a"},
@@ -52,7 +49,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "xterm-new", "truecolor", "UTF-8", none, std::nullopt},
        true,
        true,
-       false,
        ColourMode::trueColour,
        CharacterSet::utf8,
        "\a"},
@@ -60,7 +56,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "xterm-new", none, "ANSI_X3.4-1968", "C", std::nullopt},
        true,
        true,
-       false,
        ColourMode::ansi16,
        CharacterSet::ascii,
        "\a"},
@@ -68,7 +63,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "xterm-new", none, none, "de_DE.UTF-8@euro", std::nullopt},
        true,
        true,
-       false,
        ColourMode::ansi16,
        CharacterSet::utf8,
        "\a"},
@@ -76,13 +70,11 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "xterm-new", none, none, none, std::nullopt},
        true,
        true,
-       false,
        ColourMode::ansi16,
        CharacterSet::ascii,
        "\a"},
       {"the Linux console",
        {true, "linux", none, "UTF-8", none, std::nullopt},
-       true,
        true,
        true,
        ColourMode::ansi16,
@@ -92,14 +84,12 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
        {true, "eight", none, "UTF-8", none, eightColourEntry()},
        true,
        true,
-       false,
        ColourMode::eight,
        CharacterSet::utf8,
        "\x1b[?5h"},
       {"no terminal type",
        {true, none, "truecolor", "UTF-8", none, std::nullopt},
        true,
-       false,
        false,
        ColourMode::none,
        CharacterSet::utf8,
@@ -113,7 +103,6 @@ TEST(DisplayChoiceFor, EveryFactOfTheEnvironmentReachesTheChoice) {
       continue;
     }
     EXPECT_EQ(choice.runPage, c.runPage) << "case " << c.name;
-    EXPECT_EQ(choice.linuxConsole, c.linuxConsole) << "case " << c.name;
     EXPECT_EQ(choice.rendering.colourMode, c.colours) << "case " << c.name;
     EXPECT_EQ(choice.rendering.characters, c.characters) << "case " << c.name;
     EXPECT_EQ(choice.rendering.capabilities.bell, c.bell) << "case " << c.name;

@@ -24,10 +24,6 @@ void HostTerminalGuard::setScreenResume(std::string_view bytes) {
   keepRestorePart(RestorePart::screenResume, bytes);
 }
 
-void HostTerminalGuard::setBellRestore(std::string_view bytes) {
-  keepRestorePart(RestorePart::bell, bytes);
-}
-
 void HostTerminalGuard::setKeyboardRestore(int fd, const termios* mode) {
   keepKeyboardRestore(fd, mode);
 }

@@ -25,8 +25,6 @@ class HostTerminalGuard : public KeyboardModeGuard {
   // SIGTSTP blocked and unblocked.
   void holdStops() override;
   void letStopsThrough() override;
-  // Written to standard output after the screen's part.
-  void setBellRestore(std::string_view bytes) override;
   // Put back on `fd`, whose unread input is then discarded.
   void setKeyboardRestore(int fd, const termios* mode) override;
 };

@@ -8,10 +8,6 @@ void HostTerminalGuard::setScreenRestore(std::string_view bytes) {
   keepRestorePart(RestorePart::screen, bytes);
 }
 
-void HostTerminalGuard::setBellRestore(std::string_view bytes) {
-  keepRestorePart(RestorePart::bell, bytes);
-}
-
 void HostTerminalGuard::holdStops() {
   holdEndings(EndingWait::displayWrites);
 }

@@ -60,7 +60,6 @@ DisplayChoice chooseDisplay(bool outputIsTerminal, const char* term,
   choice.terminal = true;
   choice.rendering = chooseTerminalRendering(term, entry, colorterm, utf8Locale);
   choice.runPage = choice.rendering.capabilities.hasCursorAddressing();
-  choice.linuxConsole = term != nullptr && std::string_view(term) == "linux";
   return choice;
 }
 

@@ -25,8 +25,6 @@ struct DisplayChoice {
   // The terminal can address its cursor, so it can show the run page: on its alternate screen
   // when it has one, else on its one screen in turn with the start page.
   bool runPage = false;
-  // The Linux console, whose bell pitch and length can be set.
-  bool linuxConsole = false;
   TerminalRendering rendering;
   friend bool operator==(const DisplayChoice&, const DisplayChoice&) = default;
 };

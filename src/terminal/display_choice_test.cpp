@@ -12,17 +12,16 @@ struct Decided {
   bool terminal;
   bool runPage;
   ColourMode colours;
-  bool linuxConsole;
   friend bool operator==(const Decided&, const Decided&) = default;
 };
 
 Decided decided(const DisplayChoice& choice) {
-  return Decided{choice.terminal, choice.runPage, choice.rendering.colourMode, choice.linuxConsole};
+  return Decided{choice.terminal, choice.runPage, choice.rendering.colourMode};
 }
 
 std::ostream& operator<<(std::ostream& out, const Decided& d) {
   return out << "{terminal " << d.terminal << ", runPage " << d.runPage << ", colours "
-             << static_cast<int>(d.colours) << ", linuxConsole " << d.linuxConsole << "}";
+             << static_cast<int>(d.colours) << "}";
 }
 
 // For a terminal type without an entry on the host, as the table below has them all.
@@ -34,11 +33,11 @@ TEST(ChooseDisplay, FromTheTerminalAndItsVariables) {
     const char* colorterm;
     Decided choice;
   };
-  const Decided headless{false, false, ColourMode::ansi16, false};
-  const Decided ansi{true, true, ColourMode::ansi16, false};
-  const Decided trueColour{true, true, ColourMode::trueColour, false};
+  const Decided headless{false, false, ColourMode::ansi16};
+  const Decided ansi{true, true, ColourMode::ansi16};
+  const Decided trueColour{true, true, ColourMode::trueColour};
   // Without cursor control the terminal gets no colour codes.
-  const Decided singlePage{true, false, ColourMode::none, false};
+  const Decided singlePage{true, false, ColourMode::none};
   const Case cases[] = {
       {"redirected output", false, "xterm-256color", "truecolor", headless},
       {"redirected output, no TERM", false, nullptr, nullptr, headless},
@@ -51,7 +50,7 @@ TEST(ChooseDisplay, FromTheTerminalAndItsVariables) {
       {"COLORTERM 24BIT", true, "xterm-256color", "24BIT", trueColour},
       {"COLORTERM TRUECOLOR-ish", true, "xterm-256color", "TRUECOLOR-ish", ansi},
       {"COLORTERM TrueColor without a run page", true, "dumb", "TrueColor", singlePage},
-      {"the Linux console", true, "linux", nullptr, {true, true, ColourMode::ansi16, true}},
+      {"the Linux console", true, "linux", nullptr, ansi},
       {"TERM unset", true, nullptr, "truecolor", singlePage},
       {"TERM empty", true, "", nullptr, singlePage},
       {"TERM dumb", true, "dumb", nullptr, singlePage},

@@ -44,12 +44,10 @@ class RecordingGuard : public TerminalGuard {
  public:
   void setScreenRestore(std::string_view bytes) override { screen = bytes; }
   void setScreenResume(std::string_view bytes) override { resume = bytes; }
-  void setBellRestore(std::string_view bytes) override { bell = bytes; }
   void holdStops() override { ++holds; }
   void letStopsThrough() override { --holds; }
   std::string screen;
   std::string resume;
-  std::string bell;
   int holds = 0;
 };
 

@@ -16,8 +16,6 @@ class TerminalGuard {
   // Bytes for standard output that take the terminal again as the display had it, when the
   // program continues after a stop (Ctrl-Z); the page itself is then drawn again.
   virtual void setScreenResume(std::string_view /*bytes*/) {}
-  // Bytes for standard output that undo what the speaker changed (the bell's pitch).
-  virtual void setBellRestore(std::string_view bytes) = 0;
   // Holds back a stop (Ctrl-Z; on Windows, an ending control event) while the display writes to
   // the terminal and updates its parts, so that it never finds the terminal and the parts
   // disagreeing; not nested.

@@ -5,36 +5,43 @@
 
 #include "console/byte_sink.h"
 #include "console/speaker.h"
-#include "terminal/terminal_guard.h"
 
 namespace jxkvsx {
 
-// The tone as the terminal's bell, rung with `bell` (its terminfo entry's; "" rings nothing). On
-// the Linux console the bell's pitch and length are set to the tone's first (ESC [10;hertz]
-// ESC [11;milliseconds]) and set back to the console's defaults (ESC [10] ESC [11]) when the
-// tone is stopped. Other terminals ring their own bell. The sink and the guard are borrowed; the
-// guard is told what sets the bell back while it is changed.
+// A tone that the terminal's own device sounds at a pitch and for a time, leaving its bell as
+// the operator set it: the Linux virtual console's.
+class ConsoleTone {
+ public:
+  virtual ~ConsoleTone() = default;
+  // Starts the tone; false when the device refuses it (not the controlling terminal, no
+  // permission).
+  virtual bool sound(int hertz, int milliseconds) = 0;
+  // Stops a tone still sounding.
+  virtual void silence() = 0;
+};
+
+// The tone as the terminal's console tone where it has one (`tone`, borrowed; null for none),
+// else as its bell, rung with `bell` (its terminfo entry's; "" rings nothing). Nothing the
+// terminal keeps is changed: the bell's pitch and length stay the operator's.
 class TerminalSpeaker : public Speaker {
  public:
-  TerminalSpeaker(ByteSink& out, std::string bell, bool linuxConsole,
-                  TerminalGuard* guard = nullptr)
-      : out_(out), bell_(std::move(bell)), linuxConsole_(linuxConsole), guard_(guard) {}
-  // Sets the bell back if it was changed.
+  TerminalSpeaker(ByteSink& out, std::string bell, ConsoleTone* tone = nullptr)
+      : out_(out), bell_(std::move(bell)), tone_(tone) {}
+  // Stops a console tone still sounding.
   ~TerminalSpeaker() override { TerminalSpeaker::stopTone(); }
   TerminalSpeaker(const TerminalSpeaker&) = delete;
   TerminalSpeaker& operator=(const TerminalSpeaker&) = delete;
 
-  // Rings the bell (after setting its pitch and length on the Linux console).
+  // Sounds the console tone, or rings the bell where there is none or it is refused.
   void startTone(int hertz, int milliseconds) override;
-  // A bell cannot be cut short; on the Linux console its pitch and length are set back.
+  // Cuts a console tone short; a bell cannot be.
   void stopTone() override;
 
  private:
   ByteSink& out_;
   std::string bell_;
-  bool linuxConsole_;
-  TerminalGuard* guard_;
-  bool bellChanged_ = false;
+  ConsoleTone* tone_;
+  bool sounding_ = false;
 };
 
 }  // namespace jxkvsx

@@ -3,62 +3,68 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
 
 namespace jxkvsx {
 namespace {
 
-class BellGuard : public TerminalGuard {
+// The Linux console's tone device, as the speaker calls it.
+class RecordingTone : public ConsoleTone {
  public:
-  void setScreenRestore(std::string_view) override {}
-  void setBellRestore(std::string_view bytes) override { bell = bytes; }
-  std::string bell = "untold";
+  explicit RecordingTone(bool refuses) : refuses_(refuses) {}
+  bool sound(int hertz, int milliseconds) override {
+    calls.push_back("sound " + std::to_string(hertz) + " " + std::to_string(milliseconds));
+    return !refuses_;
+  }
+  void silence() override { calls.push_back("silence"); }
+  std::vector<std::string> calls;
+
+ private:
+  bool refuses_;
 };
 
-TEST(TerminalSpeaker, BellAndTheLinuxConsolesPitch) {
+TEST(TerminalSpeaker, TheConsoleToneOrElseTheBellAndNothingTheTerminalKeeps) {
   struct Case {
     const char* name;
     std::string bell;  // the terminal's entry's
-    bool linuxConsole;
-    std::string started;
-    std::string guardWhileSounding;
-    std::string stopped;
+    bool consoleTone;  // a Linux virtual console
+    bool refused;      // its tone refused (not the controlling terminal, no permission)
+    std::string rung;
+    std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"any terminal", "\a", false, "\a", "untold", ""},
-      {"the Linux console", "\a", true, "\x1b[10;1200]\x1b[11;165]\a", "\x1b[10]\x1b[11]",
-       "\x1b[10]\x1b[11]"},
-      {"a bell of its own", "\x1b[?5h\x1b[?5l", false, "\x1b[?5h\x1b[?5l", "untold", ""},
-      {"an entry without a bell", "", false, "", "untold", ""},
+      {"any terminal", "\a", false, false, "\a", {}},
+      {"the Linux console", "\a", true, false, "", {"sound 1200 165", "silence"}},
+      {"the Linux console, its tone refused", "\a", true, true, "\a", {"sound 1200 165"}},
+      {"a bell of its own", "\x1b[?5h\x1b[?5l", false, false, "\x1b[?5h\x1b[?5l", {}},
+      {"an entry without a bell", "", false, false, "", {}},
   };
   for (const Case& c : cases) {
     StringSink out;
-    BellGuard guard;
+    RecordingTone tone(c.refused);
     {
-      TerminalSpeaker speaker(out, c.bell, c.linuxConsole, &guard);
+      TerminalSpeaker speaker(out, c.bell, c.consoleTone ? &tone : nullptr);
       speaker.startTone(1200, 165);
-      EXPECT_EQ(out.text, c.started) << "case " << c.name;
-      EXPECT_EQ(guard.bell, c.guardWhileSounding) << "case " << c.name;
-      out.text.clear();
       speaker.stopTone();
-      EXPECT_EQ(out.text, c.stopped) << "case " << c.name;
-      out.text.clear();
       speaker.stopTone();
     }
-    EXPECT_EQ(out.text, "") << "case " << c.name << ": set back once only";
-    if (c.linuxConsole) {
-      EXPECT_EQ(guard.bell, "") << "case " << c.name;
-    }
+    // No escape sequence sets the bell's pitch or length, or sets them back.
+    EXPECT_EQ(out.text, c.rung) << "case " << c.name;
+    EXPECT_EQ(tone.calls, c.calls) << "case " << c.name << ": silenced once only";
   }
 }
 
-TEST(TerminalSpeaker, DestroyedWhileChangedSetsTheBellBack) {
+TEST(TerminalSpeaker, DestroyedWhileSoundingSilencesTheTone) {
   StringSink out;
+  RecordingTone tone(false);
   {
-    TerminalSpeaker speaker(out, "\a", true);
+    TerminalSpeaker speaker(out, "\a", &tone);
     speaker.startTone(1200, 165);
-    out.text.clear();
   }
-  EXPECT_EQ(out.text, "\x1b[10]\x1b[11]");
+  EXPECT_EQ(tone.calls, (std::vector<std::string>{"sound 1200 165", "silence"}));
+  EXPECT_EQ(out.text, "");
 }
 
 }  // namespace
