@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/page.h"
 #include "terminal/display_choice.h"
+#include "terminal/page_rendering.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_guard.h"
 
@@ -28,16 +29,6 @@ class TerminalWindow {
   // True once after each change of the window's size.
   virtual bool takeResize() = 0;
 };
-
-// Draws a whole page from the top-left corner of a terminal of `rows` x `columns` with `rendering`:
-// the screen cleared in the terminal's default colours, then every cell that fits, in its colours
-// and characters as the rendering shows them. Leaves the cursor position and colours undefined, and
-// the terminal outside its line-drawing set.
-std::string renderPage(const Page& page, const TerminalRendering& rendering, int rows, int columns);
-
-// Draws only the cells that differ between `before` (what the terminal shows) and `after`.
-std::string renderChanges(const Page& before, const Page& after, const TerminalRendering& rendering,
-                          int rows, int columns);
 
 // The display on a terminal, in the sequences of the choice's codes. Page 1 is the terminal's
 // alternate screen, drawn from the page model; page 0 is its normal screen, which is written
