@@ -158,6 +158,19 @@ void tellLateError(ByteSink& errors, std::int16_t number) {
 
 }  // namespace
 
+void tellOutOfMemory(ByteSink& out) {
+  // The number item as the trap writes it: a blank for the sign, the digits, a blank.
+  char item[8] = {' '};
+  const std::to_chars_result end =
+      std::to_chars(item + 1, std::end(item) - 1, err::outOfStringSpace);
+  *end.ptr = ' ';
+  out.write(kGeneralMessageStart);
+  out.write(std::string_view(item, static_cast<std::size_t>(end.ptr + 1 - item)));
+  out.write("\n");
+  out.write(kGeneralMessageEnd);
+  out.write("\n");
+}
+
 RunOutcome runAnalyzer(Platform& platform) {
   TextConsole console(platform.display);
   RunState state;
@@ -180,7 +193,13 @@ RunOutcome runAnalyzer(Platform& platform, TextConsole& console, RunState& state
     unexpected = error.what();
   }
   finishRun(run);
-  if (summary.lateError != 0) tellLateError(platform.errors, summary.lateError);
+  if (summary.lateError == err::outOfStringSpace && !state.trap.entered) {
+    // Memory ran out as the run gave the screen back, after a run the trap never saw: the
+    // trap's message for it, where the operator reads it.
+    tellOutOfMemory(platform.errors);
+  } else if (summary.lateError != 0) {
+    tellLateError(platform.errors, summary.lateError);
+  }
   if (!unexpected.empty()) {
     platform.errors.write("jxkvsx: unexpected failure: " + unexpected + "\n");
   }

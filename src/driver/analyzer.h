@@ -73,6 +73,11 @@ extern const std::string_view kMissingFileMessage;
 extern const std::string_view kGeneralMessageStart;
 extern const std::string_view kGeneralMessageEnd;
 
+// The trap's message for error 14 as a run would leave it on the start page, for memory that
+// runs out where no run can trap it: before the run's display is built, or after it is gone.
+// Asks for no memory.
+void tellOutOfMemory(ByteSink& out);
+
 // Runs the analyzer from start to end: configuration, screens, the two passes over the log,
 // the report, and the end of the run. Every failure ends in the error trap, memory exhausted
 // (std::bad_alloc) as error 14; nothing escapes.

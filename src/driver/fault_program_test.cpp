@@ -367,48 +367,54 @@ std::string cutReportWithoutLogons() {
          " 1 " + "      (";
 }
 
-TEST(FaultProgram, BrokenPipeOnStandardOutput) {
+// Standard output refuses every write (a closed pipe, a full disk): the messages it cannot take
+// go to standard error instead, so that none is lost without a trace.
+TEST(FaultProgram, StandardOutputThatRefusesWrites) {
   enum class Report { whole, cut, none };
   struct Case {
     const char* name;
     std::string config;
     std::string log;
     Report report;
+    std::string standardError;
   };
   const std::string sampleLog = sampleFile("activity.log");
   const Case cases[] = {
-      {"a whole report", sampleConfigurationWithReport("BULLETIN.BBS"), sampleLog, Report::whole},
+      {"a whole report", sampleConfigurationWithReport("BULLETIN.BBS"), sampleLog, Report::whole,
+       ""},
       {"the trap's message, the report cut by a zero total",
-       sampleConfigurationWithReport("BULLETIN.BBS"), kLogWithoutLogons, Report::cut},
+       sampleConfigurationWithReport("BULLETIN.BBS"), kLogWithoutLogons, Report::cut,
+       generalMessageText(11)},
       {"the trap's message, no report", sampleConfigurationWithReport("NODIR\\BULLETIN.BBS"),
-       sampleLog, Report::none},
+       sampleLog, Report::none, generalMessageText(76)},
       {"the not-enough-data screen", "ACTIVITY.LOG\r\nBULLETIN.BBS\r\nGames\r\n", sampleLog,
-       Report::none},
+       Report::none, std::string(testing::kNotEnoughDataText)},
   };
-  for (const Case& c : cases) {
-    TemporaryDirectory dir;
-    dir.write("jxkvsx.cfg", c.config);
-    dir.write("activity.log", c.log);
-    ProcessOptions options;
-    options.output = ProgramOutput::brokenPipe;
-    const ProcessResult result = runProgram(dir.path(), options);
-    EXPECT_EQ(result.exitStatus, 0) << "case " << c.name << ": not ended by SIGPIPE";
-    EXPECT_EQ(result.standardError, "") << "case " << c.name;
-    EXPECT_EQ(dir.read("activity.log"), c.log) << "case " << c.name;
-    const std::string report = dir.read("BULLETIN.BBS");
-    switch (c.report) {
-      case Report::whole:
-        EXPECT_EQ(withoutDateAndTime(report), sampleReport()) << "case " << c.name;
-        break;
-      case Report::cut:
-        EXPECT_EQ(withoutDateAndTime(report), cutReportWithoutLogons()) << "case " << c.name;
-        break;
-      case Report::none:
-        EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"activity.log", "jxkvsx.cfg"}))
-            << "case " << c.name;
-        break;
+  for (const ProgramOutput output : {ProgramOutput::brokenPipe, ProgramOutput::fullDisk})
+    for (const Case& c : cases) {
+      TemporaryDirectory dir;
+      dir.write("jxkvsx.cfg", c.config);
+      dir.write("activity.log", c.log);
+      ProcessOptions options;
+      options.output = output;
+      const ProcessResult result = runProgram(dir.path(), options);
+      EXPECT_EQ(result.exitStatus, 0) << "case " << c.name << ": not ended by SIGPIPE";
+      EXPECT_EQ(result.standardError, c.standardError) << "case " << c.name;
+      EXPECT_EQ(dir.read("activity.log"), c.log) << "case " << c.name;
+      const std::string report = dir.read("BULLETIN.BBS");
+      switch (c.report) {
+        case Report::whole:
+          EXPECT_EQ(withoutDateAndTime(report), sampleReport()) << "case " << c.name;
+          break;
+        case Report::cut:
+          EXPECT_EQ(withoutDateAndTime(report), cutReportWithoutLogons()) << "case " << c.name;
+          break;
+        case Report::none:
+          EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"activity.log", "jxkvsx.cfg"}))
+              << "case " << c.name;
+          break;
+      }
     }
-  }
 }
 
 // With descriptor 1 closed, the first file the run opens would take its place, and the trap's
@@ -424,7 +430,8 @@ TEST(FaultProgram, ClosedStandardOutputTakesNothingOfTheReport) {
   const ProcessResult result = runProgram(dir.path(), options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError, "");
+  // The trap's message, which standard output was not there to take.
+  EXPECT_EQ(result.standardError, generalMessageText(11));
   EXPECT_EQ(dir.read("activity.log"), kLogWithoutLogons);
   EXPECT_EQ(withoutDateAndTime(dir.read("BULLETIN.BBS")), cutReportWithoutLogons());
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "driver/analyzer.h"
@@ -28,7 +29,8 @@ namespace {
 // One run on the display chosen. Everything that changes the terminal is owned here, so that it
 // is given back when the run returns or an exception leaves it.
 int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& standardOutput,
-                       jxkvsx::ByteSink& standardError, jxkvsx::HostTerminalGuard& guard) {
+                       jxkvsx::ByteSink& messages, jxkvsx::ByteSink& standardError,
+                       jxkvsx::HostTerminalGuard& guard) {
   jxkvsx::HostFileSystem files;
   jxkvsx::HostClock clock;
   jxkvsx::HostInterruptions interruptions;
@@ -36,8 +38,8 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
   jxkvsx::HostTerminalWindow window(STDOUT_FILENO);
   const std::unique_ptr<jxkvsx::HostConsoleTone> tone =
       jxkvsx::HostConsoleTone::ofTerminal(STDOUT_FILENO);
-  const jxkvsx::DisplayAndSpeaker screen =
-      jxkvsx::displayAndSpeakerFor(choice, standardOutput, window, guard, tone.get());
+  const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
+      choice, choice.terminal ? standardOutput : messages, window, guard, tone.get());
   // Keys typed during the run are neither echoed over the screens nor left for the shell; with
   // the input redirected, the terminal of the screens still echoes what is typed on it, and is
   // quieted the same way, though its keys are not read.
@@ -57,17 +59,24 @@ int runOnChosenDisplay(const jxkvsx::DisplayChoice& choice, jxkvsx::ByteSink& st
 }  // namespace
 
 int main() {
-  jxkvsx::ensureStandardDescriptors();
+  const jxkvsx::ClosedDescriptors closed = jxkvsx::ensureStandardDescriptors();
   jxkvsx::installSignalHandlers();
-  const jxkvsx::DisplayChoice choice =
-      jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(STDOUT_FILENO));
   jxkvsx::FdSink standardOutput(STDOUT_FILENO);
   jxkvsx::FdSink standardError(STDERR_FILENO);
-  jxkvsx::HostTerminalGuard guard;
+  // Without a screen the messages go to standard output, or to standard error where it cannot
+  // take them.
+  jxkvsx::FallbackSink messages(standardOutput, standardError, !closed.output);
   try {
-    return runOnChosenDisplay(choice, standardOutput, standardError, guard);
+    const jxkvsx::DisplayChoice choice =
+        jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(STDOUT_FILENO));
+    jxkvsx::HostTerminalGuard guard;
+    return runOnChosenDisplay(choice, standardOutput, messages, standardError, guard);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where the run's trap cannot see it; the terminal was given back as the
+    // run's seams were destroyed.
+    jxkvsx::tellOutOfMemory(messages);
+    return 0;
   } catch (...) {
-    // The terminal was given back as the run's seams were destroyed.
     standardError.write("jxkvsx: unexpected failure\n");
     return 0;
   }

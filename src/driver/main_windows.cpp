@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <optional>
 
 #include "driver/analyzer.h"
@@ -24,7 +25,8 @@ namespace {
 
 // One run on the console, or without it. Everything that changes the console is owned here, so
 // that it is given back when the run returns or an exception leaves it.
-int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standardError) {
+int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& messages,
+                    jxkvsx::ByteSink& standardError) {
   jxkvsx::HostFileSystem files;
   jxkvsx::HostClock clock;
   jxkvsx::HostInterruptions interruptions;
@@ -34,9 +36,10 @@ int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& standard
   // Taken before the display is built, given back after it is gone.
   std::optional<jxkvsx::TakenConsole> console;
   if (jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) console.emplace();
+  const jxkvsx::DisplayChoice choice =
+      jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr));
   const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
-      jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr)),
-      standardOutput, window, guard);
+      choice, choice.terminal ? standardOutput : messages, window, guard);
   const jxkvsx::DriveTable drives =
       jxkvsx::hostDrives(jxkvsx::driveMappingsOfTheEnvironment(), files);
   jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
@@ -51,10 +54,17 @@ int main() {
   jxkvsx::installSignalHandlers();
   jxkvsx::FdSink standardOutput(1);
   jxkvsx::FdSink standardError(2);
+  // Without a screen the messages go to standard output, or to standard error where it cannot
+  // take them.
+  jxkvsx::FallbackSink messages(standardOutput, standardError);
   try {
-    return runOnTheConsole(standardOutput, standardError);
+    return runOnTheConsole(standardOutput, messages, standardError);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where the run's trap cannot see it; the console was given back as the
+    // run's seams were destroyed.
+    jxkvsx::tellOutOfMemory(messages);
+    return 0;
   } catch (...) {
-    // The console was given back as the run's seams were destroyed.
     standardError.write("jxkvsx: unexpected failure\n");
     return 0;
   }

@@ -16,7 +16,11 @@ constexpr std::string_view kCancel = "\x18";
 
 TerminalDisplay::TerminalDisplay(ByteSink& out, TerminalWindow& window, const DisplayChoice& choice,
                                  TerminalGuard* guard)
-    : out_(out), window_(window), choice_(choice), guard_(guard), size_(window.size()) {}
+    : out_(out), window_(window), choice_(choice), guard_(guard), size_(window.size()) {
+  givingBack_.leaveRunPage = leaveRunPage();
+  givingBack_.restoreFromStartPage = restoreFromStartPage();
+  givingBack_.resumeOnStartPage = resumeOnStartPage();
+}
 
 TerminalDisplay::~TerminalDisplay() {
   if (!ended_) TerminalDisplay::end();
@@ -40,16 +44,16 @@ void TerminalDisplay::showPage(int page, const Page& contents) {
     changedTerminal_ = true;
     setRestore(restoreFromRunPage(), resumeOnRunPage());
   } else if (page == 0 && onRunPage_) {
-    bytes += leaveRunPage();
+    // Made at the start, so that leaving the run page asks for no memory.
+    write(givingBack_.leaveRunPage);
     // Leaving the alternate screen restores the normal screen's cursor and rendition as saved
     // when entering; some terminals restore its visibility too, so it is hidden again until the
     // end.
-    if (terminal.hasAlternateScreen()) bytes += terminal.hideCursor.padded;
+    if (terminal.hasAlternateScreen()) write(terminal.hideCursor.padded);
     onRunPage_ = false;
     startPageRendition_.reset();
     // Only once the terminal has left the run page may a signal's restore skip leaving it.
-    write(bytes);
-    setRestore(restoreFromStartPage(), resumeOnStartPage());
+    setRestore(givingBack_.restoreFromStartPage, givingBack_.resumeOnStartPage);
     return;
   }
   write(bytes);
@@ -120,15 +124,14 @@ void TerminalDisplay::end() {
   const StopsHeld held(guard_);
   ended_ = true;
   if (!choice_.runPage) return;
+  // Only bytes made before: the terminal is given back even with memory run out.
   const TerminalCapabilities& terminal = capabilities();
-  std::string bytes;
-  if (onRunPage_) bytes += leaveRunPage();
+  if (onRunPage_) write(givingBack_.leaveRunPage);
   onRunPage_ = false;
   if (changedTerminal_) {
-    bytes += terminal.resetAttributes.padded;
-    bytes += terminal.showCursor.padded;
+    write(terminal.resetAttributes.padded);
+    write(terminal.showCursor.padded);
   }
-  write(bytes);
   setRestore("", "");
 }
 

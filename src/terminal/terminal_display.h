@@ -90,6 +90,13 @@ class TerminalDisplay : public Display {
   bool onRunPage_ = false;
   bool ended_ = false;
   bool changedTerminal_ = false;
+  // What leaving the run page and giving the terminal back write, made at the start.
+  struct GivingBack {
+    std::string leaveRunPage;
+    std::string restoreFromStartPage;
+    std::string resumeOnStartPage;
+  };
+  GivingBack givingBack_;
   // What the alternate screen shows, to draw only the changes.
   Page drawn_;
   // The rendition last set on the normal screen, when known.

@@ -110,6 +110,12 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
       if (fd >= 0) ::close(fd);
     }
     if (options.output == ProgramOutput::closed) ::close(1);
+    if (options.output == ProgramOutput::fullDisk) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      if (full < 0) refuseSetup("open /dev/full");
+      ::dup2(full, 1);
+      ::close(full);
+    }
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, options.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
     if (options.fileSizeLimit >= 0) {
@@ -120,11 +126,13 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
     if (!readOnly.empty()) mountReadOnly(readOnly);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::string preload = options.preloadLibrary;
     if (const std::string library = fakeTimeLibrary(); !library.empty() && !options.hostClock) {
-      ::setenv("LD_PRELOAD", library.c_str(), 1);
+      preload += (preload.empty() ? "" : " ") + library;
       ::setenv("FAKETIME", "@2001-01-05 09:07:03 x50", 1);
       ::setenv("FAKETIME_DONT_RESET", "1", 1);
     }
+    if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
     ::execl(JXKVSX_PROGRAM, "jxkvsx", static_cast<char*>(nullptr));
     ::_exit(127);
   }

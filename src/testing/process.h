@@ -26,6 +26,7 @@ enum class ProgramOutput {
   captured,    // a pipe read to its end, into standardOutput
   closed,      // no descriptor 1 at all
   brokenPipe,  // a pipe whose read end is already closed, like `jxkvsx | head -c0`
+  fullDisk,    // /dev/full, whose every write fails as a full disk's
 };
 
 // How to start the program, beyond its directory.
@@ -45,6 +46,9 @@ struct ProcessOptions {
   // For runs that must start with descriptors free: libfaketime takes the lowest free one when
   // it starts, and keeps it.
   bool hostClock = false;
+  // A shared library loaded into the program before the others (LD_PRELOAD), beside
+  // libfaketime; none when empty.
+  std::string preloadLibrary;
   // Variables put in the child's environment, over those it inherits.
   std::vector<std::pair<std::string, std::string>> environment;
   // Run by the test on a thread of its own while the child runs, from just after the child

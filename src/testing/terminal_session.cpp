@@ -85,12 +85,15 @@ TerminalSession::TerminalSession(const std::filesystem::path& directory,
     setOrUnset("TERM", options.term);
     setOrUnset("COLORTERM", options.colorterm);
     setOrUnset("LC_ALL", options.locale);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::string preload = options.preloadLibrary;
     if (const std::string library = fakeTimeLibrary(); !library.empty()) {
-      ::setenv("LD_PRELOAD", library.c_str(), 1);
+      preload += (preload.empty() ? "" : " ") + library;
       ::setenv("FAKETIME", options.clockStands ? "2001-01-05 09:07:03" : "@2001-01-05 09:07:03 x50",
                1);
       ::setenv("FAKETIME_DONT_RESET", "1", 1);
     }
+    if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
     if (!options.shellScript.empty()) {
       ::setenv("JXKVSX", JXKVSX_PROGRAM, 1);
       ::execl("/bin/bash", "bash", "--norc", "--noprofile", "-c", options.shellScript.c_str(),

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "testing/vterm_screen.h"
 
@@ -38,6 +40,10 @@ struct SessionOptions {
   std::string shellScript;
   // Standard input from /dev/null instead of the terminal.
   bool inputRedirected = false;
+  // A shared library loaded into the program before the others (LD_PRELOAD), beside
+  // libfaketime; none when empty. `environment` goes into its environment too.
+  std::string preloadLibrary;
+  std::vector<std::pair<std::string, std::string>> environment;
   // When set, standard input is a pipe that carries these bytes and then ends, as in
   // `echo | jxkvsx`.
   std::optional<std::string> pipedInput;
