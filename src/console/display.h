@@ -29,6 +29,9 @@ class Display {
   // Whether anyone sees the run page. A display whose pages nobody sees (a batch run) has no
   // screen to dismiss, so no key is waited for on it.
   virtual bool runPageSeen() const { return true; }
+  // How many of the run page's 80 columns the operator's screen shows: fewer on a narrow
+  // terminal window, which shows each row from its first column.
+  virtual int shownColumns() const { return kColumns; }
   // Called while the run waits (the pause, the wait for a key): a display that can change
   // under the run (a terminal window resized, a continue after a stop) catches up with it here.
   virtual void refresh() {}

@@ -1,5 +1,6 @@
 #include "console/screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -148,9 +149,15 @@ void clearRunPage(TextConsole& console) {
 void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
                         std::span<const std::string_view> lines) {
   console.clearScreen();
+  // A window narrower than the lines would cut them off: they are broken where it ends, as
+  // the operator's own screen breaks the trap's lines.
+  const auto width = static_cast<std::size_t>(std::clamp(console.shownColumns(), 1, kColumns));
   for (std::string_view line : lines) {
-    console.writeText(line);
-    console.endLine();
+    do {
+      console.writeText(line.substr(0, width));
+      console.endLine();
+      line.remove_prefix(std::min(width, line.size()));
+    } while (!line.empty());
   }
   bool keyPressed = false;
   // A batch run has no screen for anyone to dismiss, and must never hang on one.

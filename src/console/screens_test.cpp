@@ -329,6 +329,34 @@ TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
   }
 }
 
+// A window narrower than the lines: they are broken where it ends, as the operator's own screen
+// breaks the trap's lines; on the start page they go whole, and the terminal breaks them.
+TEST(Screens, MessageScreenBreaksItsLinesWhereANarrowWindowEnds) {
+  const std::string longLine(70, 'x');
+  const std::string_view lines[] = {longLine, "short", ""};
+  struct Case {
+    int columns;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {80, {longLine, "short", "", ""}},
+      {70, {longLine, "short", "", ""}},
+      {60, {std::string(60, 'x'), std::string(10, 'x'), "short", "", ""}},
+      {30, {std::string(30, 'x'), std::string(30, 'x'), std::string(10, 'x'), "short", "", ""}},
+  };
+  for (const Case& c : cases) {
+    ConsoleRig rig({.onRunPage = true, .keys = {}, .inputEndsAfterKeys = true});
+    rig.display.columns = c.columns;
+    showMessageAndWait(rig.console, rig.keyboard, lines);
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      std::string row = rig.console.page(1).rowText(static_cast<int>(r) + 1);
+      row.erase(row.find_last_not_of(' ') + 1);
+      EXPECT_EQ(row, c.rows[r]) << c.columns << " columns, row " << r + 1;
+    }
+    EXPECT_EQ(rig.display.startText, longLine + "\nshort\n\n") << c.columns << " columns";
+  }
+}
+
 TEST(Screens, RunPageAndStartPage) {
   ConsoleRig rig({.onRunPage = true});
   EXPECT_EQ(rig.console.writtenPage(), 1);

@@ -35,6 +35,7 @@ class TextConsole {
   void endLine();
   // Whether anyone sees the run page (not so in a batch run).
   bool runPageSeen() const { return display_.runPageSeen(); }
+  int shownColumns() const { return display_.shownColumns(); }
   // Lets the display catch up with changes of its own (a resized window) while the run waits.
   void refreshDisplay() { display_.refresh(); }
   // The end of the console's use: page 0 written and shown, the cursor shown again.

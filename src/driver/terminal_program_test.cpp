@@ -278,6 +278,30 @@ TEST(TerminalProgram, NotEnoughDataWaitsForAnyKeyOnTheRunPage) {
   }
 }
 
+// In a window of 50 columns the lines are broken where it ends, as the trap's lines are, instead
+// of being cut off.
+TEST(TerminalProgram, NotEnoughDataInANarrowWindowBreaksWhereItEnds) {
+  TemporaryDirectory dir;
+  dir.write("jxkvsx.cfg", "ACTIVITY.LOG\r\nREPORT.BBS\r\nGames\r\n");
+  SessionOptions options;
+  options.columns = 50;
+  TerminalSession session(dir.path(), options);
+  const std::string first(kNotEnoughDataLines[0]);
+  const std::string second(kNotEnoughDataLines[1]);
+  ASSERT_TRUE(
+      session.feedUntil([](const EmulatedTerminal& t) { return t.rowText(5) == "versa."; }));
+  const EmulatedTerminal& t = session.screen();
+  EXPECT_TRUE(t.alternateScreen());
+  // A row's text as the emulator gives it, without the blanks at its end.
+  const auto shown = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
+  EXPECT_EQ(t.rowText(1), shown(first.substr(0, 50)));
+  EXPECT_EQ(t.rowText(2), shown(first.substr(50)));
+  EXPECT_EQ(t.rowText(3), shown(second.substr(0, 50)));
+  EXPECT_EQ(t.rowText(4), shown(second.substr(50)));
+  session.type("x");
+  EXPECT_EQ(session.finish(), 0);
+}
+
 TEST(TerminalProgram, WithInputRedirectedTypedKeysAreNeitherShownNorLeft) {
   TemporaryDirectory dir;
   writeSampleData(dir);

@@ -71,6 +71,10 @@ void TerminalDisplay::runPageChanged(const Page& contents) {
   drawn_ = contents;
 }
 
+int TerminalDisplay::shownColumns() const {
+  return std::min(window_.size().columns, kColumns);
+}
+
 void TerminalDisplay::refresh() {
   const StopsHeld held(guard_);
   if (onRunPage_) redrawOnResize();

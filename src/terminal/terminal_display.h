@@ -65,6 +65,8 @@ class TerminalDisplay : public Display {
   void end() override;
   // A resize, or a continue after a stop, redraws the shown run page whole.
   void refresh() override;
+  // The window's columns, up to the page's 80.
+  int shownColumns() const override;
 
  private:
   void write(const std::string& bytes);

@@ -111,6 +111,7 @@ class MemoryDisplay : public Display {
       : hasRunPage_(hasRunPage), runPageSeen_(runPageSeen) {}
   bool hasRunPage() const override { return hasRunPage_; }
   bool runPageSeen() const override { return runPageSeen_; }
+  int shownColumns() const override { return columns; }
   void showPage(int page, const Page&) override {
     events.push_back("show " + std::to_string(page));
   }
@@ -122,6 +123,8 @@ class MemoryDisplay : public Display {
   std::vector<std::string> events;
   std::string startText;
   int runPageChanges = 0;
+  // How many columns the screen shows.
+  int columns = kColumns;
 
  private:
   bool hasRunPage_;
