@@ -17,7 +17,7 @@ long allocations = 0;
 long refusedAllocation() {
   static const long refused = [] {
     const char* number = std::getenv("JXKVSX_FAIL_NEW_AT");
-    return number != nullptr ? std::atol(number) : 0L;
+    return number != nullptr ? std::strtol(number, nullptr, 10) : 0L;
   }();
   return refused;
 }
