@@ -128,8 +128,10 @@ std::optional<FileIdentity> TextFile::identityNamedBy(std::string_view dosPath) 
     const HostPath host =
         findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
     if (host.exists) return host.status.identity;
-  } catch (const RunError&) {
-    // A path that names nothing now (a log rotated away) names nothing to protect.
+  } catch (const RunError& error) {
+    // A path that names nothing now (a log rotated away) names nothing to protect; but memory
+    // that ran out while it was looked at says nothing of what it names.
+    if (error.number() == err::outOfStringSpace) throw;
   }
   return std::nullopt;
 }

@@ -48,7 +48,8 @@ class TextFile {
   void openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace = {},
                      std::span<const std::string_view> mustNotReplacePaths = {});
   // The identity of the file a DOS path names at this moment, or none when it names nothing
-  // (any failure of the lookup). Opens nothing.
+  // (any failure of the lookup). Opens nothing. Raises 14 only: memory that ran out while the
+  // path was looked up.
   std::optional<FileIdentity> identityNamedBy(std::string_view dosPath);
 
   // Reads the next line into `line`, without its line end and NUL bytes. Raises 62 when no

@@ -400,6 +400,13 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
       {MemoryFileSystem::Operation::write, HostError::readOnlyDisk, err::permissionDenied},
       {MemoryFileSystem::Operation::write, HostError::other, err::pathFileAccessError},
       {MemoryFileSystem::Operation::close, HostError::ioError, err::deviceIoError},
+      // Memory the host lacks is the run's: 14 whichever call found it gone.
+      {MemoryFileSystem::Operation::openRead, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::read, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::openWrite, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::write, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::close, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::openWrite, HostError::alreadyExists, err::tooManyFiles},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -571,6 +578,60 @@ TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
   file.putText("report");
   file.close();
   EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
+}
+
+// Memory that runs out while a path is looked up (a name's status, a directory's listing) is
+// error 14, for the log as for the report: never a missing file or a create that failed.
+TEST(TextFile, MemoryRunningOutInTheLookupIs14) {
+  struct Case {
+    const char* failing;  // the host path whose call finds no memory
+    MemoryFileSystem::Operation operation;
+    const char* path;
+    bool forOutput;
+  };
+  const Case cases[] = {
+      // The listing is needed for a name in another case, and for a report not there yet.
+      {"/BBS", MemoryFileSystem::Operation::list, "\\BBS\\log.txt", false},
+      {"/BBS", MemoryFileSystem::Operation::list, "\\BBS\\NEW.BBS", true},
+      {"/BBS", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", false},
+      {"/BBS", MemoryFileSystem::Operation::status, "\\BBS\\NEW.BBS", true},
+      {"/BBS/LOG.TXT", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", false},
+      {"/BBS/LOG.TXT", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", true},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "x\r\n");
+    files.failOn(c.failing, c.operation, HostError::outOfMemory);
+    TextFile file(files, testing::fakeDrives());
+    int seen = 0;
+    try {
+      c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, err::outOfStringSpace) << "case " << c.failing << " " << c.path;
+    EXPECT_FALSE(file.isOpen()) << "case " << c.path;
+    EXPECT_FALSE(files.exists("/BBS/NEW.BBS")) << "case " << c.path;
+  }
+}
+
+// A protected path that cannot be looked at for want of memory protects what it may name: the
+// report is not opened, where a path that names nothing lets it be written.
+TEST(TextFile, MemoryRunningOutWhileAProtectedPathIsLookedAtIs14) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.setWorkingDirectory("/BBS");
+  files.failOn("/BBS/LOG.TXT", MemoryFileSystem::Operation::status, HostError::outOfMemory);
+  TextFile file(files, testing::fakeDrives());
+  const std::string_view paths[] = {"LOG.TXT"};
+  try {
+    file.openForOutput("REPORT.BBS", {}, paths);
+    ADD_FAILURE() << "opened";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::outOfStringSpace);
+  }
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(files.exists("/BBS/REPORT.BBS"));
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ constexpr ErrnoRow kErrnoValues[] = {
     {ENODEV, HostError::noSuchDevice},
     {ENOMEDIUM, HostError::notReady},
     {EMEDIUMTYPE, HostError::wrongMedium},
+    {ENOMEM, HostError::outOfMemory},
+    {EEXIST, HostError::alreadyExists},
 };
 
 HostError lastHostError() {

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +63,79 @@ TEST(HostFileSystem, ErrnoValuesBecomeTheNumbersOfTheFileLayer) {
       {EMEDIUMTYPE, FileOperation::read, err::diskMediaError},
       {EBADF, FileOperation::write, err::pathFileAccessError},
       {EINVAL, FileOperation::openInput, err::fileNotFound},
+      // Out of memory, whatever the call: 14, never a missing file or a create that failed.
+      {ENOMEM, FileOperation::openInput, err::outOfStringSpace},
+      {ENOMEM, FileOperation::openOutput, err::outOfStringSpace},
+      {ENOMEM, FileOperation::read, err::outOfStringSpace},
+      {ENOMEM, FileOperation::close, err::outOfStringSpace},
+      // A name taken again after the second lookup: the report could not be created.
+      {EEXIST, FileOperation::openOutput, err::tooManyFiles},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorNumberFor(c.operation, hostErrorOfErrno(c.error)), c.number)
         << "case errno " << c.error << " operation " << static_cast<int>(c.operation);
   }
   EXPECT_EQ(hostErrorOfErrno(0), HostError::none);
+}
+
+// What each errno value means to the file layer, written again from the meanings errno(3) and
+// open(2) give them; a value not named here is any other refusal.
+HostError documentedMeaning(int error) {
+  switch (error) {
+    case 0:
+      return HostError::none;
+    case ENOENT:  // no such file or directory
+      return HostError::notFound;
+    case ENOTDIR:  // a component of the path is not a directory
+      return HostError::notDirectory;
+    case ELOOP:  // too many symbolic links
+      return HostError::linkLoop;
+    case EISDIR:  // a directory opened for writing
+      return HostError::isDirectory;
+    case EACCES:  // permission denied
+    case EPERM:   // operation not permitted
+    case ENXIO:   // a FIFO opened for writing, without blocking, that nobody reads
+      return HostError::accessDenied;
+    case ENAMETOOLONG:
+      return HostError::nameTooLong;
+    case EROFS:  // a read-only file system
+      return HostError::readOnlyDisk;
+    case ETXTBSY:  // a program being run
+    case EBUSY:    // a device or resource in use
+    case EAGAIN:   // a mandatory lock held by another program (EWOULDBLOCK on Linux)
+      return HostError::inUse;
+    case EMFILE:  // the process's descriptors are all in use
+    case ENFILE:  // the system's open files are all in use
+      return HostError::tooManyOpenFiles;
+    case ENOSPC:
+      return HostError::diskFull;
+    case EDQUOT:
+      return HostError::quotaExceeded;
+    case EFBIG:
+      return HostError::fileTooLarge;
+    case EIO:
+      return HostError::ioError;
+    case ENODEV:
+      return HostError::noSuchDevice;
+    case ENOMEDIUM:  // no medium in the drive
+      return HostError::notReady;
+    case EMEDIUMTYPE:  // the wrong medium type
+      return HostError::wrongMedium;
+    case ENOMEM:  // the kernel is out of memory for the call
+      return HostError::outOfMemory;
+    case EEXIST:  // O_CREAT and O_EXCL, and the path exists
+      return HostError::alreadyExists;
+    default:
+      return HostError::other;
+  }
+}
+
+// Every errno value there is, each row of the twin's table among them, against the copy.
+TEST(HostFileSystem, EveryErrnoValueMeansWhatTheHostDocuments) {
+  for (int error = 0; error < 4096; ++error) {
+    EXPECT_EQ(hostErrorOfErrno(error), documentedMeaning(error))
+        << "errno " << error << " (" << std::strerror(error) << ")";
+  }
 }
 
 // The real file system, in a temporary directory.

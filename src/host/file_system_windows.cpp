@@ -56,6 +56,10 @@ constexpr Win32ErrorRow kWin32Errors[] = {
     {ERROR_IO_DEVICE, HostError::ioError},
     {ERROR_NETNAME_DELETED, HostError::ioError},
     {ERROR_UNEXP_NET_ERR, HostError::ioError},
+    {ERROR_NOT_ENOUGH_MEMORY, HostError::outOfMemory},
+    {ERROR_OUTOFMEMORY, HostError::outOfMemory},
+    {ERROR_FILE_EXISTS, HostError::alreadyExists},
+    {ERROR_ALREADY_EXISTS, HostError::alreadyExists},
 };
 
 HostError lastHostError() {
