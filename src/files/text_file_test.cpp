@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -632,6 +633,72 @@ TEST(TextFile, MemoryRunningOutWhileAProtectedPathIsLookedAtIs14) {
   }
   EXPECT_FALSE(file.isOpen());
   EXPECT_FALSE(files.exists("/BBS/REPORT.BBS"));
+}
+
+// A name taken between the report's lookup and its creation (the log rotated away and a link to
+// it put at the report's path, say) is looked up once more and judged as a file that was there:
+// a protected one is refused with 75, any other replaced; one gone again by then is a create
+// that failed, 67, with no further try.
+TEST(TextFile, ANameTakenAfterTheLookupIsLookedUpOnceMore) {
+  struct Case {
+    const char* name;
+    // Run just before the report is created.
+    std::function<void(MemoryFileSystem&)> takeTheName;
+    // Run at the second status of the report's path, the lookup after the create.
+    std::function<void(MemoryFileSystem&)> atTheSecondLookup;
+    int error;
+    const char* report;  // what /BBS/REPORT.BBS holds afterwards ("" when it is not there)
+  };
+  const auto linkToTheLog = [](MemoryFileSystem& files) {
+    files.addLink("/BBS/REPORT.BBS", "/BBS/LOG.OLD");
+  };
+  const Case cases[] = {
+      {"a link to the rotated log", linkToTheLog, nullptr, err::pathFileAccessError, "the log\r\n"},
+      {"another file, replaced",
+       [](MemoryFileSystem& files) { files.addFile("/BBS/REPORT.BBS", "an old report"); }, nullptr,
+       0, "report"},
+      {"a read-only file",
+       [](MemoryFileSystem& files) { files.addFile("/BBS/REPORT.BBS", "kept", 0444); }, nullptr,
+       err::pathFileAccessError, "kept"},
+      {"a directory", [](MemoryFileSystem& files) { files.addDirectory("/BBS/REPORT.BBS"); },
+       nullptr, err::pathFileAccessError, ""},
+      {"a name taken and freed again", linkToTheLog,
+       [](MemoryFileSystem& files) { files.remove("/BBS/REPORT.BBS"); }, err::tooManyFiles, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "the log\r\n");
+    files.setWorkingDirectory("/BBS");
+    TextFile file(files, testing::fakeDrives());
+    file.openForInput("LOG.TXT");
+    const FileIdentity log = file.identity();
+    file.close();
+    // Rotated away: the log's path names nothing by the time the report is opened.
+    files.addLink("/BBS/LOG.OLD", "/BBS/LOG.TXT");
+    files.remove("/BBS/LOG.TXT");
+    files.beforeCall("/BBS/REPORT.BBS", MemoryFileSystem::Operation::openWrite, 0,
+                     [&files, &c] { c.takeTheName(files); });
+    if (c.atTheSecondLookup) {
+      files.beforeCall("/BBS/REPORT.BBS", MemoryFileSystem::Operation::status, 1,
+                       [&files, &c] { c.atTheSecondLookup(files); });
+    }
+    const std::string_view paths[] = {"LOG.TXT"};
+    int seen = 0;
+    try {
+      file.openForOutput("REPORT.BBS", std::span(&log, 1), paths);
+      file.putText("report");
+      file.close();
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, c.error) << "case " << c.name;
+    EXPECT_FALSE(file.isOpen()) << "case " << c.name;
+    EXPECT_EQ(files.contents("/BBS/LOG.OLD"), "the log\r\n") << "case " << c.name;
+    EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), c.report) << "case " << c.name;
+    // The create, then at most one open of what the second lookup found.
+    const auto opens = std::count(files.log.begin(), files.log.end(), "openWrite /BBS/REPORT.BBS");
+    EXPECT_EQ(opens, c.error == 0 ? 2 : 1) << "case " << c.name;
+  }
 }
 
 }  // namespace

@@ -306,6 +306,46 @@ TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
   EXPECT_EQ(output, err::tooManyFiles);
 }
 
+// A file is created only where nothing is, so that nothing put at the report's path after its
+// lookup (a link to the log) is opened as new. A symbolic link that leads to nothing still has
+// the file it names created, as an open of its path would, link after link.
+TEST_F(PosixPaths, ANewFileIsCreatedOnlyWhereNothingIs) {
+  std::ofstream(dir_ / "OLD.BBS") << "old";
+  ASSERT_EQ(::symlink("OLD.BBS", (dir_ / "LINK.BBS").c_str()), 0);
+  for (const char* name : {"OLD.BBS", "LINK.BBS", "Bbs"}) {
+    std::unique_ptr<WriteHandle> writer;
+    EXPECT_EQ(files_.openWrite((dir_ / name).string(), true, writer), HostError::alreadyExists)
+        << "case " << name;
+    EXPECT_EQ(writer, nullptr) << "case " << name;
+  }
+  std::ifstream old(dir_ / "OLD.BBS");
+  std::string text;
+  old >> text;
+  EXPECT_EQ(text, "old");
+
+  ASSERT_EQ(::symlink("Bbs/NEW1.BBS", (dir_ / "DANG1").c_str()), 0);
+  ASSERT_EQ(::symlink("HOP", (dir_ / "DANG2").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ / "Bbs" / "Logs" / "NEW2.BBS").c_str(), (dir_ / "HOP").c_str()), 0);
+  ASSERT_EQ(::symlink("NODIR/X.BBS", (dir_ / "NOWHERE").c_str()), 0);
+  TextFile file(files_, drives_);
+  file.openForOutput("DANG1");
+  file.putText("one");
+  file.close();
+  file.openForOutput("dang2");
+  file.putText("two");
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "NEW1.BBS"), 3u);
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "NEW2.BBS"), 3u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "DANG1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "DANG2"));
+  try {
+    file.openForOutput("NOWHERE");
+    ADD_FAILURE() << "created a file in a directory that is not there";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::pathNotFound);
+  }
+}
+
 TEST_F(PosixPaths, DevFullIsADiskFull) {
   TextFile file(files_, drives_);
   file.openForOutput("/dev/full");

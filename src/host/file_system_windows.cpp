@@ -252,9 +252,10 @@ HostError HostFileSystem::openRead(const std::string& path, std::unique_ptr<Read
 
 HostError HostFileSystem::openWrite(const std::string& path, bool create,
                                     std::unique_ptr<WriteHandle>& out) {
+  // A new file is created only where nothing is: never one that appeared since the lookup.
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                  create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   out = std::make_unique<WindowsWriteHandle>(handle, statusOfHandle(handle));
   return HostError::none;

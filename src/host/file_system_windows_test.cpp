@@ -290,6 +290,19 @@ TEST_F(WindowsPaths, RefusalsAndTheirNumbers) {
   EXPECT_EQ(text, "keep");
 }
 
+// A file is created only where nothing is, so that nothing put at the report's path after its
+// lookup (a link to the log) is opened as new.
+TEST_F(WindowsPaths, ANewFileIsCreatedOnlyWhereNothingIs) {
+  std::unique_ptr<WriteHandle> writer;
+  EXPECT_EQ(files_.openWrite("Bbs/Logs/Today.Log", true, writer), HostError::alreadyExists);
+  EXPECT_EQ(writer, nullptr);
+  EXPECT_EQ(firstLine("BBS\\LOGS\\TODAY.LOG"), "line");
+  std::unique_ptr<WriteHandle> created;
+  ASSERT_EQ(files_.openWrite("Bbs/NEW.BBS", true, created), HostError::none);
+  EXPECT_EQ(created->close(), HostError::none);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Bbs" / "NEW.BBS"));
+}
+
 TEST_F(WindowsPaths, ALogHeldOpenForWritingIsReadAndOneHeldExclusivelyIsRefused) {
   const std::filesystem::path log = dir_ / "Bbs" / "Logs" / "Today.Log";
   // A live board writes its log and lets others read it.

@@ -121,7 +121,12 @@ ProcessResult runProgram(const std::filesystem::path& directory, const ProcessOp
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (const std::string library = fakeTimeLibrary(); !library.empty() && !options.hostClock) {
-      ::setenv("LD_PRELOAD", library.c_str(), 1);
+      // A library the test preloads itself stays, first.
+      const char* preloaded = ::getenv("LD_PRELOAD");
+      const std::string libraries = preloaded != nullptr && *preloaded != '\0'
+                                        ? std::string(preloaded) + ":" + library
+                                        : library;
+      ::setenv("LD_PRELOAD", libraries.c_str(), 1);
       ::setenv("FAKETIME", "@2001-01-05 09:07:03 x50", 1);
       ::setenv("FAKETIME_DONT_RESET", "1", 1);
     }

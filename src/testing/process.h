@@ -45,7 +45,8 @@ struct ProcessOptions {
   // For runs that must start with descriptors free: libfaketime takes the lowest free one when
   // it starts, and keeps it.
   bool hostClock = false;
-  // Variables put in the child's environment, over those it inherits.
+  // Variables put in the child's environment, over those it inherits. An LD_PRELOAD among them
+  // is kept before libfaketime.
   std::vector<std::pair<std::string, std::string>> environment;
   // Run by the test on a thread of its own while the child runs, from just after the child
   // starts; it must end by itself. The child's end is awaited after it returns.
