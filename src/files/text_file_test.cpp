@@ -345,6 +345,10 @@ TEST(TextFile, OpenErrors) {
       {"C:\\BBS\\PIPE.FIF", true, err::pathFileAccessError},
       {"\\DEV\\NULL", false, err::pathFileAccessError},
       {"LPT1:REPORT", true, err::deviceUnavailable},
+      // A device's name as the file name, for the log as for the report: no file is made.
+      {"NUL", true, err::deviceUnavailable},
+      {"C:\\BBS\\aux.log", false, err::deviceUnavailable},
+      {"\\BBS\\Com1.Bbs", true, err::deviceUnavailable},
       {"REPORT.B*S", true, err::badFileName},
       {"", false, err::badFileNameOrNumber},
   };
@@ -359,6 +363,10 @@ TEST(TextFile, OpenErrors) {
     EXPECT_FALSE(file.isOpen()) << "case " << c.path;
   }
   EXPECT_EQ(files.contents("/BBS/RO.TXT"), "keep");
+  EXPECT_EQ(
+      std::count_if(files.log.begin(), files.log.end(),
+                    [](const std::string& entry) { return entry.rfind("openWrite", 0) == 0; }),
+      0);
   TextFile devNull(files, testing::fakeDrives());
   devNull.openForOutput("\\dev\\null");
   devNull.putText("gone");

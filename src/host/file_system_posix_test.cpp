@@ -346,6 +346,31 @@ TEST_F(PosixPaths, ANewFileIsCreatedOnlyWhereNothingIs) {
   }
 }
 
+// A device's name as the file name makes no file of that name on a host without the device.
+TEST_F(PosixPaths, DevicesNamesMakeNoFiles) {
+  const auto entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  for (const char* path : {"NUL", "aux.bbs", "BBS\\LOGS\\Con", "LPT1.TXT", "COM\xFD"}) {
+    for (const bool output : {false, true}) {
+      TextFile file(files_, drives_);
+      try {
+        output ? file.openForOutput(path) : file.openForInput(path);
+        ADD_FAILURE() << "case " << path << " opened";
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.number(), err::deviceUnavailable) << "case " << path;
+      }
+    }
+  }
+  EXPECT_EQ(entries(), before);
+}
+
 TEST_F(PosixPaths, DevFullIsADiskFull) {
   TextFile file(files_, drives_);
   file.openForOutput("/dev/full");

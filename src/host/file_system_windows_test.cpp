@@ -280,6 +280,18 @@ TEST_F(WindowsPaths, RefusalsAndTheirNumbers) {
       {"RO.TXT", true, err::pathFileAccessError},
       {"RO.TXT", false, 0},
       {"BBS\\LOGS\\TODAY.LOG\\X", false, err::pathNotFound},
+      // Devices, which Windows finds in every directory: never written to, never read.
+      {"NUL", true, err::deviceUnavailable},
+      {"NUL.BBS", true, err::deviceUnavailable},
+      {"CON", true, err::deviceUnavailable},
+      {"PRN", true, err::deviceUnavailable},
+      {"AUX", true, err::deviceUnavailable},
+      {"COM1", true, err::deviceUnavailable},
+      {"BBS\\LPT1.TXT", true, err::deviceUnavailable},
+      {"LPT\xFD", true, err::deviceUnavailable},
+      {"CONOUT$", true, err::deviceUnavailable},
+      {"nul", false, err::deviceUnavailable},
+      {"BBS\\CON", false, err::deviceUnavailable},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(openFailure(c.path, c.output), c.number) << "case " << c.path << " " << c.output;
