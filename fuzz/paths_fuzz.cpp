@@ -344,6 +344,11 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
       const auto parent = host.nodes.find(parentOf(at));
       if (parent == host.nodes.end()) throw Refused{76};
       if (parent->second.kind != FileKind::directory) throw Refused{76};
+    } else if (!exists) {
+      // Something is there though the lookup found nothing (its status refused as missing): a
+      // new file is created only where nothing is, the one lookup more finds nothing again, and
+      // the file could not be created.
+      throw Refused{67};
     } else if (real->second.kind == FileKind::directory) {
       throw Refused{75};
     } else if (real->second.kind != FileKind::regular &&
