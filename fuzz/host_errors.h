@@ -27,6 +27,7 @@ enum class Condition {
   driveError,
   diskFull,
   nameRefused,
+  memoryExhausted,
   otherRefusal,
 };
 
@@ -65,6 +66,10 @@ inline Condition conditionOf(Step step, HostError error) {
                                                         : Condition::otherRefusal;
     case HostError::nameTooLong:
       return open ? Condition::nameRefused : Condition::otherRefusal;
+    case HostError::outOfMemory:
+      return Condition::memoryExhausted;
+    // A name taken by the time a new file is made: the file could not be created.
+    case HostError::alreadyExists:
     case HostError::linkLoop:
     case HostError::tooManyOpenFiles:
     case HostError::other:
@@ -99,6 +104,9 @@ inline std::int16_t numberFor(Step step, Condition condition) {
       return step == Step::openInput ? 53 : step == Step::openOutput ? 67 : 75;
     case Condition::nameRefused:
       return open ? 64 : 75;
+    // Out of string space, whatever the step.
+    case Condition::memoryExhausted:
+      return 14;
     case Condition::otherRefusal:
       break;
   }
@@ -112,15 +120,16 @@ inline std::int16_t expectedNumber(Step step, HostError error) {
 // The host errors the targets inject, chosen by a byte of the input; none is a short write where
 // the call is a write, and an I/O error elsewhere.
 inline constexpr HostError kHostErrors[] = {
-    HostError::none,         HostError::notFound,
-    HostError::notDirectory, HostError::linkLoop,
-    HostError::isDirectory,  HostError::accessDenied,
-    HostError::nameTooLong,  HostError::readOnlyDisk,
-    HostError::inUse,        HostError::tooManyOpenFiles,
-    HostError::diskFull,     HostError::quotaExceeded,
-    HostError::fileTooLarge, HostError::ioError,
-    HostError::noSuchDevice, HostError::notReady,
-    HostError::wrongMedium,  HostError::other,
+    HostError::none,          HostError::notFound,
+    HostError::notDirectory,  HostError::linkLoop,
+    HostError::isDirectory,   HostError::accessDenied,
+    HostError::nameTooLong,   HostError::readOnlyDisk,
+    HostError::inUse,         HostError::tooManyOpenFiles,
+    HostError::diskFull,      HostError::quotaExceeded,
+    HostError::fileTooLarge,  HostError::ioError,
+    HostError::noSuchDevice,  HostError::notReady,
+    HostError::wrongMedium,   HostError::outOfMemory,
+    HostError::alreadyExists, HostError::other,
 };
 inline HostError hostErrorAt(std::uint8_t index) {
   return kHostErrors[index % (sizeof kHostErrors / sizeof kHostErrors[0])];

@@ -3,7 +3,7 @@
 // drive letters mapped to host directories, a working directory and, at times, one host node
 // whose status or listing the host refuses once the drive table is built (as a disk taken out
 // during a run). A model of the rules written here says which error comes, or which host file
-// is opened; the text-file layer must agree.
+// is opened; the text-file layer must agree. Device names as file names are among the rules.
 //
 // Input: u8 flags (bit 0: open for output; bits 1 to 7: how far the host's directory listings
 // are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry),
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,28 @@ Drives modelDrives(const Host& host, const std::vector<jxkvsx::DriveMapping>& ma
     drives.roots[drive - 'A'] = usable ? directory : "";
   }
   return drives;
+}
+
+// Whether a shaped name is one that DOS, or Windows, takes for a character device in any
+// directory: the part before its dot, blanks at its end dropped, is CON, PRN, AUX, NUL, CLOCK$,
+// CONIN$ or CONOUT$, or COM or LPT with a digit 1 to 9 or code page 437's superscript two (FDh).
+bool isDeviceName(const std::string& name) {
+  static const std::set<std::string> kDevices = [] {
+    std::set<std::string> devices = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+    for (const char* port : {"COM", "LPT"}) {
+      for (const char unit : std::string_view("123456789\xFD")) {
+        devices.insert(std::string(port) + unit);
+      }
+    }
+    return devices;
+  }();
+  std::string stem;
+  for (const char c : name) {
+    if (c == '.') break;
+    stem.push_back(upper(c));
+  }
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  return kDevices.count(stem) != 0;
 }
 
 // The outcome of an open: an error number, or the host file opened.
@@ -257,6 +280,8 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
     for (const std::string& name : names) length += 1 + name.size();
     if (names.empty()) length += 1;
     if (length > 129) throw Refused{64};
+    // Only the last name, and only when it names a file: a directory may be called anything.
+    if (!namesDirectory && !names.empty() && isDeviceName(names.back())) throw Refused{68};
 
     // The host: from the drive's root, or from the working directory, climbing.
     std::string at = workingDirectory;
@@ -319,6 +344,11 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
       const auto parent = host.nodes.find(parentOf(at));
       if (parent == host.nodes.end()) throw Refused{76};
       if (parent->second.kind != FileKind::directory) throw Refused{76};
+    } else if (!exists) {
+      // Something is there though the lookup found nothing (its status refused as missing): a
+      // new file is created only where nothing is, the one lookup more finds nothing again, and
+      // the file could not be created.
+      throw Refused{67};
     } else if (real->second.kind == FileKind::directory) {
       throw Refused{75};
     } else if (real->second.kind != FileKind::regular &&

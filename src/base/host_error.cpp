@@ -70,6 +70,15 @@ constexpr HostErrorRow kHostErrors[] = {
     {HostError::wrongMedium,
      {err::diskMediaError, err::diskMediaError, err::diskMediaError, err::diskMediaError,
       err::diskMediaError}},
+    // Memory is the run's, whichever call found it gone: never a refusal of the file.
+    {HostError::outOfMemory,
+     {err::outOfStringSpace, err::outOfStringSpace, err::outOfStringSpace, err::outOfStringSpace,
+      err::outOfStringSpace}},
+    // Met only by a file created anew; the file layer looks such a name up once more, and only a
+    // name that is gone again by then reaches this table: a file that could not be created.
+    {HostError::alreadyExists,
+     {err::fileNotFound, err::tooManyFiles, err::pathFileAccessError, err::pathFileAccessError,
+      err::pathFileAccessError}},
 };
 
 }  // namespace

@@ -25,6 +25,8 @@ enum class HostError {
   noSuchDevice,      // the drive or device does not exist
   notReady,          // the drive has no disk in it
   wrongMedium,       // the disk is of a kind the drive does not read
+  outOfMemory,       // the host had no memory for the call
+  alreadyExists,     // a file is there already, where one was to be created anew
   other,             // any other refusal
 };
 

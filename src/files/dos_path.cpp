@@ -13,6 +13,13 @@ constexpr std::size_t kPathLimit = 129;
 constexpr std::string_view kDeviceNames[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                              "LPT1", "LPT2", "LPT3", "PIPE"};
 constexpr std::string_view kRefusedBytes = "\"+,:;<=>[]|*?";
+// The names of the character devices that DOS finds in every directory, whatever the extension,
+// and the console's two halves, which Windows adds.
+constexpr std::string_view kDeviceFileNames[] = {"CON",    "PRN",    "AUX",    "NUL",
+                                                 "CLOCK$", "CONIN$", "CONOUT$"};
+// The one superscript digit of code page 437, "²": Windows takes COM² and LPT² for devices too
+// (its "¹" and "³" have no byte there).
+constexpr char kSuperscriptTwo = '\xFD';
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -44,6 +51,21 @@ std::string shapeName(std::string_view name) {
     shaped.append(extension);
   }
   return shaped;
+}
+
+// Whether a shaped name is a device's: its name part, without the blanks that pad it, is one of
+// the devices' names, or COM or LPT and a unit digit.
+bool namesDevice(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (std::string_view device : kDeviceFileNames) {
+    if (equalIgnoringAsciiCase(base, device)) return true;
+  }
+  if (base.size() != 4) return false;
+  const std::string_view port = base.substr(0, 3);
+  const char unit = base[3];
+  return (equalIgnoringAsciiCase(port, "COM") || equalIgnoringAsciiCase(port, "LPT")) &&
+         ((unit >= '1' && unit <= '9') || unit == kSuperscriptTwo);
 }
 
 }  // namespace
@@ -107,6 +129,12 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
   for (std::size_t length : reached) counted += 1 + length;
   if (reached.empty()) counted += 1;
   if (counted > kPathLimit) fail(err::badFileName);
+  // A file named as a device is that device in any directory: DOS would write to it, and on a
+  // host without such devices it would be a file no DOS program could name. Directories are
+  // only the way there.
+  if (!path.namesDirectory && !path.components.empty() && namesDevice(path.components.back())) {
+    fail(err::deviceUnavailable);
+  }
   return path;
 }
 

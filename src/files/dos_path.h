@@ -21,9 +21,11 @@ struct DosPath {
   bool namesDirectory = false;
 };
 
-// Checks a DOS path by the naming rules, in this order: 52 empty; 68 a device name, or a drive
-// letter that `drives` does not have; 64 a refused byte, a wildcard, a second dot, a bad dot
-// name, ".." above a drive's root or a path over 129 bytes. A path starting with a separator is
+// Checks a DOS path by the naming rules, in this order: 52 empty; 68 a device name and a colon,
+// or a drive letter that `drives` does not have; 64 a refused byte, a wildcard, a second dot, a
+// bad dot name, ".." above a drive's root or a path over 129 bytes; 68 a last name that is a
+// device's (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CLOCK$, CONIN$, CONOUT$, COM and
+// LPT with "²"), in any case and with any extension. A path starting with a separator is
 // on the current drive; a letter other than the current drive's without a separator after it
 // starts from that drive's root; any other relative path starts from the working directory.
 DosPath parseDosPath(std::string_view text, const DriveTable& drives);

@@ -74,10 +74,68 @@ TEST(DosPath, NamingRules) {
       {"..\\..\\LOG", 0},
       {"A B.TXT", 0},
       {"\x80\xE9.TXT", 0},
-      {"LPT1", 0},
-      {"LPT1.TXT", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.error) << "case " << c.text;
+}
+
+// A file named as a device is the device in any directory, whatever its extension and case: 68,
+// once every rule of 64 has been met. Only the last name counts: a directory may be called
+// anything, and the devices' prefixes with a colon keep their own rule.
+TEST(DosPath, ADevicesNameAsTheFileNameIsUnavailable) {
+  struct Case {
+    std::string text;
+    int error;
+  };
+  const Case cases[] = {
+      {"NUL", err::deviceUnavailable},
+      {"nul", err::deviceUnavailable},
+      {"Nul.Bbs", err::deviceUnavailable},
+      {"NUL.", err::deviceUnavailable},
+      {"NUL .BBS", err::deviceUnavailable},  // blanks pad a name
+      {"CON", err::deviceUnavailable},
+      {"PRN.TXT", err::deviceUnavailable},
+      {"C:\\BBS\\AUX.LOG", err::deviceUnavailable},
+      {"..\\aux", err::deviceUnavailable},
+      {"COM1", err::deviceUnavailable},
+      {"com9.x", err::deviceUnavailable},
+      {"LPT1", err::deviceUnavailable},
+      {"LPT1.TXT", err::deviceUnavailable},
+      {"Lpt9", err::deviceUnavailable},
+      {"CLOCK$", err::deviceUnavailable},
+      {"clock$.dat", err::deviceUnavailable},
+      {"CONIN$", err::deviceUnavailable},
+      {"CONOUT$.BBS", err::deviceUnavailable},
+      {"COM\xFD", err::deviceUnavailable},  // COM and code page 437's superscript two
+      {"lpt\xFD.txt", err::deviceUnavailable},
+      {"\\NUL\\..\\NUL", err::deviceUnavailable},
+      {"AUXILIAR.TXT", 0},
+      {"CONSOLE", 0},
+      {"NULL", 0},
+      {"COM", 0},
+      {"COM0", 0},
+      {"COM10", 0},
+      {"LPT\xFB", 0},  // a square root, no digit
+      {"LPT\xFC", 0},  // a superscript n
+      {"XNUL", 0},
+      {"NUL\\REPORT.BBS", 0},
+      {"C:\\CON\\X", 0},
+      {"NUL\\", 0},
+      {"NUL\\.", 0},
+      {"AUX\\..", 0},
+      // The rules of 64 come first.
+      {"CON.B*S", err::badFileName},
+      {"NUL.A.B", err::badFileName},
+      {"AUX:", err::badFileName},
+      // The prefixes with a colon are 68 before any name is looked at.
+      {"LPT1:", err::deviceUnavailable},
+      {"COM1:NUL.B*S", err::deviceUnavailable},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.error) << "case " << c.text;
+  // Over 129 bytes, a device's name is still a bad file name first.
+  std::string path = "C:";
+  for (int i = 0; i < 14; ++i) path += "\\ABCDEFGH";
+  EXPECT_EQ(parseError(path.substr(0, path.size() - 8) + "NUL"), err::deviceUnavailable);
+  EXPECT_EQ(parseError(path + "\\NUL"), err::badFileName);
 }
 
 TEST(DosPath, ShapesNamesToEightDotThree) {

@@ -76,8 +76,10 @@ class FileSystem {
   virtual HostError listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   // Opens an existing file for reading without ever blocking, whatever it is.
   virtual HostError openRead(const std::string& path, std::unique_ptr<ReadHandle>& out) = 0;
-  // Opens a file for writing without truncating it and without blocking; creates it (mode
-  // 0666 before the umask) when `create` is set and it does not exist.
+  // Opens an existing file for writing without truncating it and without blocking; or, when
+  // `create` is set, creates it anew (mode 0666 before the umask), exclusively: when anything
+  // is at the path by then, HostError::alreadyExists and nothing opened. A symbolic link there
+  // that leads to nothing has the file it names created, as exclusively.
   virtual HostError openWrite(const std::string& path, bool create,
                               std::unique_ptr<WriteHandle>& out) = 0;
 };

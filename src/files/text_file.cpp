@@ -68,13 +68,13 @@ void TextFile::openForInput(std::string_view dosPath) {
 void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace,
                              std::span<const std::string_view> mustNotReplacePaths) {
   if (isOpen()) fail(err::fileAlreadyOpen);
-  const HostPath host =
-      findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openOutput, drives_);
+  const DosPath path = parseDosPath(dosPath, drives_);
+  HostPath host = findHostPath(files_, path, FileOperation::openOutput, drives_);
   // A file put in the place of one opened earlier (an editor's save, a log rotated and begun
   // again) is protected as well: the paths are looked at again now.
   std::vector<FileIdentity> namedNow;
-  for (std::string_view path : mustNotReplacePaths) {
-    if (const std::optional<FileIdentity> identity = identityNamedBy(path)) {
+  for (std::string_view protectedPath : mustNotReplacePaths) {
+    if (const std::optional<FileIdentity> identity = identityNamedBy(protectedPath)) {
       namedNow.push_back(*identity);
     }
   }
@@ -84,6 +84,20 @@ void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdent
   auto isProtected = [&](const FileIdentity& identity) {
     return isAmong(mustNotReplace, identity) || isAmong(namedNow, identity);
   };
+  std::unique_ptr<WriteHandle> writer;
+  HostError error = HostError::none;
+  bool created = false;
+  if (!host.exists) {
+    error = files_.openWrite(host.path, true, writer);
+    created = error == HostError::none;
+    // A name taken since the lookup (a link to the log, put there on purpose) is looked up once
+    // more and treated as any file that was there; once only, so that nobody can keep the run
+    // turning. A name gone again by then is a file that could not be created.
+    if (error == HostError::alreadyExists) {
+      host = findHostPath(files_, path, FileOperation::openOutput, drives_);
+      if (!host.exists) fail(errorNumberFor(FileOperation::openOutput, error));
+    }
+  }
   if (host.exists) {
     const FileKind kind = host.status.kind;
     if (kind != FileKind::regular && kind != FileKind::characterDevice) {
@@ -94,26 +108,23 @@ void TextFile::openForOutput(std::string_view dosPath, std::span<const FileIdent
     if (kind == FileKind::regular && (host.status.mode & 0222) == 0) {
       fail(err::pathFileAccessError);
     }
+    error = files_.openWrite(host.path, false, writer);
   }
-  std::unique_ptr<WriteHandle> writer;
-  if (const HostError error = files_.openWrite(host.path, !host.exists, writer);
-      error != HostError::none) {
-    fail(errorNumberFor(FileOperation::openOutput, error));
-  }
+  if (error != HostError::none) fail(errorNumberFor(FileOperation::openOutput, error));
   const FileStatus status = writer->status();
   // A file created just now may carry the identity of one opened earlier and deleted since:
   // only what the paths name now can be it.
   const bool replacesInput =
-      host.exists ? isProtected(status.identity) : isAmong(namedNow, status.identity);
+      created ? isAmong(namedNow, status.identity) : isProtected(status.identity);
   if ((status.kind != FileKind::regular && status.kind != FileKind::characterDevice) ||
       replacesInput) {
     writer->close();
     fail(err::pathFileAccessError);
   }
   if (status.kind == FileKind::regular) {
-    if (const HostError error = writer->truncate(); error != HostError::none) {
+    if (const HostError truncated = writer->truncate(); truncated != HostError::none) {
       writer->close();
-      fail(errorNumberFor(FileOperation::openOutput, error));
+      fail(errorNumberFor(FileOperation::openOutput, truncated));
     }
   }
   writer_ = std::move(writer);
@@ -128,8 +139,10 @@ std::optional<FileIdentity> TextFile::identityNamedBy(std::string_view dosPath) 
     const HostPath host =
         findHostPath(files_, parseDosPath(dosPath, drives_), FileOperation::openInput, drives_);
     if (host.exists) return host.status.identity;
-  } catch (const RunError&) {
-    // A path that names nothing now (a log rotated away) names nothing to protect.
+  } catch (const RunError& error) {
+    // A path that names nothing now (a log rotated away) names nothing to protect; but memory
+    // that ran out while it was looked at says nothing of what it names.
+    if (error.number() == err::outOfStringSpace) throw;
   }
   return std::nullopt;
 }

@@ -44,11 +44,14 @@ class TextFile {
   // Creates the file or replaces an existing one. Raises as openForInput (67 where input
   // raises 53), and 75 when the file is one that must not be replaced, before anything of it is
   // changed: one of `mustNotReplace` (files as they were opened earlier), or what one of
-  // `mustNotReplacePaths` (DOS paths, looked up again now) names at this moment.
+  // `mustNotReplacePaths` (DOS paths, looked up again now) names at this moment. A new file is
+  // created exclusively: one that appears at the path after its lookup is looked up once more
+  // and judged as a file that was there (67 when it has gone again by then).
   void openForOutput(std::string_view dosPath, std::span<const FileIdentity> mustNotReplace = {},
                      std::span<const std::string_view> mustNotReplacePaths = {});
   // The identity of the file a DOS path names at this moment, or none when it names nothing
-  // (any failure of the lookup). Opens nothing.
+  // (any failure of the lookup). Opens nothing. Raises 14 only: memory that ran out while the
+  // path was looked up.
   std::optional<FileIdentity> identityNamedBy(std::string_view dosPath);
 
   // Reads the next line into `line`, without its line end and NUL bytes. Raises 62 when no

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -344,6 +345,10 @@ TEST(TextFile, OpenErrors) {
       {"C:\\BBS\\PIPE.FIF", true, err::pathFileAccessError},
       {"\\DEV\\NULL", false, err::pathFileAccessError},
       {"LPT1:REPORT", true, err::deviceUnavailable},
+      // A device's name as the file name, for the log as for the report: no file is made.
+      {"NUL", true, err::deviceUnavailable},
+      {"C:\\BBS\\aux.log", false, err::deviceUnavailable},
+      {"\\BBS\\Com1.Bbs", true, err::deviceUnavailable},
       {"REPORT.B*S", true, err::badFileName},
       {"", false, err::badFileNameOrNumber},
   };
@@ -358,6 +363,10 @@ TEST(TextFile, OpenErrors) {
     EXPECT_FALSE(file.isOpen()) << "case " << c.path;
   }
   EXPECT_EQ(files.contents("/BBS/RO.TXT"), "keep");
+  EXPECT_EQ(
+      std::count_if(files.log.begin(), files.log.end(),
+                    [](const std::string& entry) { return entry.rfind("openWrite", 0) == 0; }),
+      0);
   TextFile devNull(files, testing::fakeDrives());
   devNull.openForOutput("\\dev\\null");
   devNull.putText("gone");
@@ -400,6 +409,13 @@ TEST(TextFile, HostErrorsMapThroughTheTable) {
       {MemoryFileSystem::Operation::write, HostError::readOnlyDisk, err::permissionDenied},
       {MemoryFileSystem::Operation::write, HostError::other, err::pathFileAccessError},
       {MemoryFileSystem::Operation::close, HostError::ioError, err::deviceIoError},
+      // Memory the host lacks is the run's: 14 whichever call found it gone.
+      {MemoryFileSystem::Operation::openRead, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::read, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::openWrite, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::write, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::close, HostError::outOfMemory, err::outOfStringSpace},
+      {MemoryFileSystem::Operation::openWrite, HostError::alreadyExists, err::tooManyFiles},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
@@ -571,6 +587,126 @@ TEST(TextFile, ANewReportMayTakeTheNumberOfADeletedInput) {
   file.putText("report");
   file.close();
   EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), "report");
+}
+
+// Memory that runs out while a path is looked up (a name's status, a directory's listing) is
+// error 14, for the log as for the report: never a missing file or a create that failed.
+TEST(TextFile, MemoryRunningOutInTheLookupIs14) {
+  struct Case {
+    const char* failing;  // the host path whose call finds no memory
+    MemoryFileSystem::Operation operation;
+    const char* path;
+    bool forOutput;
+  };
+  const Case cases[] = {
+      // The listing is needed for a name in another case, and for a report not there yet.
+      {"/BBS", MemoryFileSystem::Operation::list, "\\BBS\\log.txt", false},
+      {"/BBS", MemoryFileSystem::Operation::list, "\\BBS\\NEW.BBS", true},
+      {"/BBS", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", false},
+      {"/BBS", MemoryFileSystem::Operation::status, "\\BBS\\NEW.BBS", true},
+      {"/BBS/LOG.TXT", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", false},
+      {"/BBS/LOG.TXT", MemoryFileSystem::Operation::status, "\\BBS\\LOG.TXT", true},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "x\r\n");
+    files.failOn(c.failing, c.operation, HostError::outOfMemory);
+    TextFile file(files, testing::fakeDrives());
+    int seen = 0;
+    try {
+      c.forOutput ? file.openForOutput(c.path) : file.openForInput(c.path);
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, err::outOfStringSpace) << "case " << c.failing << " " << c.path;
+    EXPECT_FALSE(file.isOpen()) << "case " << c.path;
+    EXPECT_FALSE(files.exists("/BBS/NEW.BBS")) << "case " << c.path;
+  }
+}
+
+// A protected path that cannot be looked at for want of memory protects what it may name: the
+// report is not opened, where a path that names nothing lets it be written.
+TEST(TextFile, MemoryRunningOutWhileAProtectedPathIsLookedAtIs14) {
+  MemoryFileSystem files;
+  files.addFile("/BBS/LOG.TXT", "the log\r\n");
+  files.setWorkingDirectory("/BBS");
+  files.failOn("/BBS/LOG.TXT", MemoryFileSystem::Operation::status, HostError::outOfMemory);
+  TextFile file(files, testing::fakeDrives());
+  const std::string_view paths[] = {"LOG.TXT"};
+  try {
+    file.openForOutput("REPORT.BBS", {}, paths);
+    ADD_FAILURE() << "opened";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::outOfStringSpace);
+  }
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(files.exists("/BBS/REPORT.BBS"));
+}
+
+// A name taken between the report's lookup and its creation (the log rotated away and a link to
+// it put at the report's path, say) is looked up once more and judged as a file that was there:
+// a protected one is refused with 75, any other replaced; one gone again by then is a create
+// that failed, 67, with no further try.
+TEST(TextFile, ANameTakenAfterTheLookupIsLookedUpOnceMore) {
+  struct Case {
+    const char* name;
+    // Run just before the report is created.
+    std::function<void(MemoryFileSystem&)> takeTheName;
+    // Run at the second status of the report's path, the lookup after the create.
+    std::function<void(MemoryFileSystem&)> atTheSecondLookup;
+    int error;
+    const char* report;  // what /BBS/REPORT.BBS holds afterwards ("" when it is not there)
+  };
+  const auto linkToTheLog = [](MemoryFileSystem& files) {
+    files.addLink("/BBS/REPORT.BBS", "/BBS/LOG.OLD");
+  };
+  const Case cases[] = {
+      {"a link to the rotated log", linkToTheLog, nullptr, err::pathFileAccessError, "the log\r\n"},
+      {"another file, replaced",
+       [](MemoryFileSystem& files) { files.addFile("/BBS/REPORT.BBS", "an old report"); }, nullptr,
+       0, "report"},
+      {"a read-only file",
+       [](MemoryFileSystem& files) { files.addFile("/BBS/REPORT.BBS", "kept", 0444); }, nullptr,
+       err::pathFileAccessError, "kept"},
+      {"a directory", [](MemoryFileSystem& files) { files.addDirectory("/BBS/REPORT.BBS"); },
+       nullptr, err::pathFileAccessError, ""},
+      {"a name taken and freed again", linkToTheLog,
+       [](MemoryFileSystem& files) { files.remove("/BBS/REPORT.BBS"); }, err::tooManyFiles, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.addFile("/BBS/LOG.TXT", "the log\r\n");
+    files.setWorkingDirectory("/BBS");
+    TextFile file(files, testing::fakeDrives());
+    file.openForInput("LOG.TXT");
+    const FileIdentity log = file.identity();
+    file.close();
+    // Rotated away: the log's path names nothing by the time the report is opened.
+    files.addLink("/BBS/LOG.OLD", "/BBS/LOG.TXT");
+    files.remove("/BBS/LOG.TXT");
+    files.beforeCall("/BBS/REPORT.BBS", MemoryFileSystem::Operation::openWrite, 0,
+                     [&files, &c] { c.takeTheName(files); });
+    if (c.atTheSecondLookup) {
+      files.beforeCall("/BBS/REPORT.BBS", MemoryFileSystem::Operation::status, 1,
+                       [&files, &c] { c.atTheSecondLookup(files); });
+    }
+    const std::string_view paths[] = {"LOG.TXT"};
+    int seen = 0;
+    try {
+      file.openForOutput("REPORT.BBS", std::span(&log, 1), paths);
+      file.putText("report");
+      file.close();
+    } catch (const RunError& error) {
+      seen = error.number();
+    }
+    EXPECT_EQ(seen, c.error) << "case " << c.name;
+    EXPECT_FALSE(file.isOpen()) << "case " << c.name;
+    EXPECT_EQ(files.contents("/BBS/LOG.OLD"), "the log\r\n") << "case " << c.name;
+    EXPECT_EQ(files.contents("/BBS/REPORT.BBS"), c.report) << "case " << c.name;
+    // The create, then at most one open of what the second lookup found.
+    const auto opens = std::count(files.log.begin(), files.log.end(), "openWrite /BBS/REPORT.BBS");
+    EXPECT_EQ(opens, c.error == 0 ? 2 : 1) << "case " << c.name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace jxkvsx {
 namespace {
@@ -43,7 +45,12 @@ constexpr ErrnoRow kErrnoValues[] = {
     {ENODEV, HostError::noSuchDevice},
     {ENOMEDIUM, HostError::notReady},
     {EMEDIUMTYPE, HostError::wrongMedium},
+    {ENOMEM, HostError::outOfMemory},
+    {EEXIST, HostError::alreadyExists},
 };
+
+// As many symbolic links as the kernel follows on one path before it gives ELOOP.
+constexpr int kLinkLimit = 40;
 
 HostError lastHostError() {
   return hostErrorOfErrno(errno);
@@ -88,6 +95,40 @@ HostError openDescriptor(const std::string& path, int flags, int& fd, FileStatus
     if (current >= 0) ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
   }
   return HostError::none;
+}
+
+// Where a symbolic link at `path` leads when it leads to nothing that exists; false for anything
+// else at the path (a file, a link to a file, nothing at all) or a link that cannot be read.
+bool danglingLinkTarget(const std::string& path, std::string& target) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) return false;
+  char text[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof text) return false;
+  const std::string_view link(text, static_cast<std::size_t>(length));
+  // A relative target is read from the link's own directory.
+  const std::size_t slash = path.rfind('/');
+  target =
+      link.front() == '/' || slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  target += link;
+  return true;
+}
+
+// Creates a file that is not there yet: never one that appeared since the path was looked up.
+// O_EXCL refuses a symbolic link at the path even when it leads nowhere, where O_CREAT alone
+// would create the file it names: such a link is followed here, one link at a time, and its
+// target created exclusively in turn.
+HostError createExclusively(const std::string& path, int& fd, FileStatus& status) {
+  std::string at = path;
+  for (int links = 0; links <= kLinkLimit; ++links) {
+    const HostError error = openDescriptor(at, O_WRONLY | O_CREAT | O_EXCL, fd, status);
+    if (error != HostError::alreadyExists) return error;
+    std::string target;
+    if (!danglingLinkTarget(at, target)) return HostError::alreadyExists;
+    at = std::move(target);
+  }
+  return HostError::linkLoop;
 }
 
 class PosixReadHandle : public ReadHandle {
@@ -181,7 +222,8 @@ HostError HostFileSystem::openWrite(const std::string& path, bool create,
                                     std::unique_ptr<WriteHandle>& out) {
   int fd = -1;
   FileStatus status;
-  const HostError error = openDescriptor(path, O_WRONLY | (create ? O_CREAT : 0), fd, status);
+  const HostError error =
+      create ? createExclusively(path, fd, status) : openDescriptor(path, O_WRONLY, fd, status);
   if (error != HostError::none) return error;
   out = std::make_unique<PosixWriteHandle>(fd, status);
   return HostError::none;

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +63,79 @@ TEST(HostFileSystem, ErrnoValuesBecomeTheNumbersOfTheFileLayer) {
       {EMEDIUMTYPE, FileOperation::read, err::diskMediaError},
       {EBADF, FileOperation::write, err::pathFileAccessError},
       {EINVAL, FileOperation::openInput, err::fileNotFound},
+      // Out of memory, whatever the call: 14, never a missing file or a create that failed.
+      {ENOMEM, FileOperation::openInput, err::outOfStringSpace},
+      {ENOMEM, FileOperation::openOutput, err::outOfStringSpace},
+      {ENOMEM, FileOperation::read, err::outOfStringSpace},
+      {ENOMEM, FileOperation::close, err::outOfStringSpace},
+      // A name taken again after the second lookup: the report could not be created.
+      {EEXIST, FileOperation::openOutput, err::tooManyFiles},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorNumberFor(c.operation, hostErrorOfErrno(c.error)), c.number)
         << "case errno " << c.error << " operation " << static_cast<int>(c.operation);
   }
   EXPECT_EQ(hostErrorOfErrno(0), HostError::none);
+}
+
+// What each errno value means to the file layer, written again from the meanings errno(3) and
+// open(2) give them; a value not named here is any other refusal.
+HostError documentedMeaning(int error) {
+  switch (error) {
+    case 0:
+      return HostError::none;
+    case ENOENT:  // no such file or directory
+      return HostError::notFound;
+    case ENOTDIR:  // a component of the path is not a directory
+      return HostError::notDirectory;
+    case ELOOP:  // too many symbolic links
+      return HostError::linkLoop;
+    case EISDIR:  // a directory opened for writing
+      return HostError::isDirectory;
+    case EACCES:  // permission denied
+    case EPERM:   // operation not permitted
+    case ENXIO:   // a FIFO opened for writing, without blocking, that nobody reads
+      return HostError::accessDenied;
+    case ENAMETOOLONG:
+      return HostError::nameTooLong;
+    case EROFS:  // a read-only file system
+      return HostError::readOnlyDisk;
+    case ETXTBSY:  // a program being run
+    case EBUSY:    // a device or resource in use
+    case EAGAIN:   // a mandatory lock held by another program (EWOULDBLOCK on Linux)
+      return HostError::inUse;
+    case EMFILE:  // the process's descriptors are all in use
+    case ENFILE:  // the system's open files are all in use
+      return HostError::tooManyOpenFiles;
+    case ENOSPC:
+      return HostError::diskFull;
+    case EDQUOT:
+      return HostError::quotaExceeded;
+    case EFBIG:
+      return HostError::fileTooLarge;
+    case EIO:
+      return HostError::ioError;
+    case ENODEV:
+      return HostError::noSuchDevice;
+    case ENOMEDIUM:  // no medium in the drive
+      return HostError::notReady;
+    case EMEDIUMTYPE:  // the wrong medium type
+      return HostError::wrongMedium;
+    case ENOMEM:  // the kernel is out of memory for the call
+      return HostError::outOfMemory;
+    case EEXIST:  // O_CREAT and O_EXCL, and the path exists
+      return HostError::alreadyExists;
+    default:
+      return HostError::other;
+  }
+}
+
+// Every errno value there is, each row of the twin's table among them, against the copy.
+TEST(HostFileSystem, EveryErrnoValueMeansWhatTheHostDocuments) {
+  for (int error = 0; error < 4096; ++error) {
+    EXPECT_EQ(hostErrorOfErrno(error), documentedMeaning(error))
+        << "errno " << error << " (" << std::strerror(error) << ")";
+  }
 }
 
 // The real file system, in a temporary directory.
@@ -234,6 +304,71 @@ TEST_F(PosixPaths, LinkLoopsAndALackOfDescriptorsAreRefusals) {
   EXPECT_EQ(lack, EMFILE);
   EXPECT_EQ(input, err::fileNotFound);
   EXPECT_EQ(output, err::tooManyFiles);
+}
+
+// A file is created only where nothing is, so that nothing put at the report's path after its
+// lookup (a link to the log) is opened as new. A symbolic link that leads to nothing still has
+// the file it names created, as an open of its path would, link after link.
+TEST_F(PosixPaths, ANewFileIsCreatedOnlyWhereNothingIs) {
+  std::ofstream(dir_ / "OLD.BBS") << "old";
+  ASSERT_EQ(::symlink("OLD.BBS", (dir_ / "LINK.BBS").c_str()), 0);
+  for (const char* name : {"OLD.BBS", "LINK.BBS", "Bbs"}) {
+    std::unique_ptr<WriteHandle> writer;
+    EXPECT_EQ(files_.openWrite((dir_ / name).string(), true, writer), HostError::alreadyExists)
+        << "case " << name;
+    EXPECT_EQ(writer, nullptr) << "case " << name;
+  }
+  std::ifstream old(dir_ / "OLD.BBS");
+  std::string text;
+  old >> text;
+  EXPECT_EQ(text, "old");
+
+  ASSERT_EQ(::symlink("Bbs/NEW1.BBS", (dir_ / "DANG1").c_str()), 0);
+  ASSERT_EQ(::symlink("HOP", (dir_ / "DANG2").c_str()), 0);
+  ASSERT_EQ(::symlink((dir_ / "Bbs" / "Logs" / "NEW2.BBS").c_str(), (dir_ / "HOP").c_str()), 0);
+  ASSERT_EQ(::symlink("NODIR/X.BBS", (dir_ / "NOWHERE").c_str()), 0);
+  TextFile file(files_, drives_);
+  file.openForOutput("DANG1");
+  file.putText("one");
+  file.close();
+  file.openForOutput("dang2");
+  file.putText("two");
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "NEW1.BBS"), 3u);
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "Bbs" / "Logs" / "NEW2.BBS"), 3u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "DANG1"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "DANG2"));
+  try {
+    file.openForOutput("NOWHERE");
+    ADD_FAILURE() << "created a file in a directory that is not there";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), err::pathNotFound);
+  }
+}
+
+// A device's name as the file name makes no file of that name on a host without the device.
+TEST_F(PosixPaths, DevicesNamesMakeNoFiles) {
+  const auto entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+      names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = entries();
+  for (const char* path : {"NUL", "aux.bbs", "BBS\\LOGS\\Con", "LPT1.TXT", "COM\xFD"}) {
+    for (const bool output : {false, true}) {
+      TextFile file(files_, drives_);
+      try {
+        output ? file.openForOutput(path) : file.openForInput(path);
+        ADD_FAILURE() << "case " << path << " opened";
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.number(), err::deviceUnavailable) << "case " << path;
+      }
+    }
+  }
+  EXPECT_EQ(entries(), before);
 }
 
 TEST_F(PosixPaths, DevFullIsADiskFull) {

@@ -56,6 +56,10 @@ constexpr Win32ErrorRow kWin32Errors[] = {
     {ERROR_IO_DEVICE, HostError::ioError},
     {ERROR_NETNAME_DELETED, HostError::ioError},
     {ERROR_UNEXP_NET_ERR, HostError::ioError},
+    {ERROR_NOT_ENOUGH_MEMORY, HostError::outOfMemory},
+    {ERROR_OUTOFMEMORY, HostError::outOfMemory},
+    {ERROR_FILE_EXISTS, HostError::alreadyExists},
+    {ERROR_ALREADY_EXISTS, HostError::alreadyExists},
 };
 
 HostError lastHostError() {
@@ -248,9 +252,10 @@ HostError HostFileSystem::openRead(const std::string& path, std::unique_ptr<Read
 
 HostError HostFileSystem::openWrite(const std::string& path, bool create,
                                     std::unique_ptr<WriteHandle>& out) {
+  // A new file is created only where nothing is: never one that appeared since the lookup.
   const HANDLE handle =
       CreateFileW(windowsPathOf(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                  create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                  create ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastHostError();
   out = std::make_unique<WindowsWriteHandle>(handle, statusOfHandle(handle));
   return HostError::none;

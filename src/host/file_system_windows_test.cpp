@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,92 @@ TEST(HostFileSystem, Win32ErrorsBecomeTheNumbersOfTheFileLayer) {
       {ERROR_INVALID_FUNCTION, FileOperation::openInput, err::fileNotFound},
       {ERROR_INVALID_FUNCTION, FileOperation::openOutput, err::tooManyFiles},
       {ERROR_INVALID_FUNCTION, FileOperation::read, err::pathFileAccessError},
+      // Out of memory, whatever the call: 14, never a missing file or a create that failed.
+      {ERROR_NOT_ENOUGH_MEMORY, FileOperation::openInput, err::outOfStringSpace},
+      {ERROR_OUTOFMEMORY, FileOperation::openOutput, err::outOfStringSpace},
+      {ERROR_OUTOFMEMORY, FileOperation::write, err::outOfStringSpace},
+      // A name taken again after the second lookup: the report could not be created.
+      {ERROR_FILE_EXISTS, FileOperation::openOutput, err::tooManyFiles},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorNumberFor(c.operation, hostErrorOfWin32(c.win32Error)), c.number)
         << "case " << c.win32Error << " in operation " << static_cast<int>(c.operation);
+  }
+}
+
+// What each Win32 error means to the file layer, written again from the system error codes
+// Windows documents, by number; a code not named here is any other refusal.
+HostError documentedMeaning(unsigned long code) {
+  switch (code) {
+    case 0:  // ERROR_SUCCESS
+      return HostError::none;
+    case 2:  // ERROR_FILE_NOT_FOUND: the system cannot find the file specified
+      return HostError::notFound;
+    case 3:    // ERROR_PATH_NOT_FOUND: the system cannot find the path specified
+    case 267:  // ERROR_DIRECTORY: the directory name is invalid
+      return HostError::notDirectory;
+    case 123:  // ERROR_INVALID_NAME: the file name, directory name or volume label is wrong
+    case 161:  // ERROR_BAD_PATHNAME: the specified path is invalid
+    case 206:  // ERROR_FILENAME_EXCED_RANGE: the file name or extension is too long
+      return HostError::nameTooLong;
+    case 5:    // ERROR_ACCESS_DENIED
+    case 303:  // ERROR_DELETE_PENDING: the file cannot be opened, its deletion is pending
+      return HostError::accessDenied;
+    case 32:  // ERROR_SHARING_VIOLATION: another process is using the file
+    case 33:  // ERROR_LOCK_VIOLATION: another process has locked a portion of the file
+      return HostError::inUse;
+    case 19:  // ERROR_WRITE_PROTECT: the media is write protected
+      return HostError::readOnlyDisk;
+    case 21:  // ERROR_NOT_READY: the device is not ready
+      return HostError::notReady;
+    case 34:    // ERROR_WRONG_DISK: the wrong diskette is in the drive
+    case 26:    // ERROR_NOT_DOS_DISK: the specified disk or diskette cannot be accessed
+    case 1785:  // ERROR_UNRECOGNIZED_MEDIA: the disk media is not recognized
+      return HostError::wrongMedium;
+    case 20:  // ERROR_BAD_UNIT: the system cannot find the device specified
+    case 15:  // ERROR_INVALID_DRIVE: the system cannot find the drive specified
+    case 55:  // ERROR_DEV_NOT_EXIST: the specified network resource or device is no longer there
+    case 53:  // ERROR_BAD_NETPATH: the network path was not found
+    case 67:  // ERROR_BAD_NET_NAME: the network name cannot be found
+      return HostError::noSuchDevice;
+    case 4:  // ERROR_TOO_MANY_OPEN_FILES
+      return HostError::tooManyOpenFiles;
+    case 112:  // ERROR_DISK_FULL: there is not enough space on the disk
+    case 39:   // ERROR_HANDLE_DISK_FULL: the disk is full
+    case 82:   // ERROR_CANNOT_MAKE: the directory or file cannot be created
+      return HostError::diskFull;
+    case 1816:  // ERROR_NOT_ENOUGH_QUOTA: not enough quota to process this command
+      return HostError::quotaExceeded;
+    case 223:  // ERROR_FILE_TOO_LARGE: the file size exceeds the limit allowed
+      return HostError::fileTooLarge;
+    case 1921:  // ERROR_CANT_RESOLVE_FILENAME: the name of the file cannot be resolved
+      return HostError::linkLoop;
+    case 23:    // ERROR_CRC: data error (cyclic redundancy check)
+    case 25:    // ERROR_SEEK: the drive cannot locate a specific area or track on the disk
+    case 27:    // ERROR_SECTOR_NOT_FOUND: the drive cannot find the sector requested
+    case 29:    // ERROR_WRITE_FAULT: the system cannot write to the specified device
+    case 30:    // ERROR_READ_FAULT: the system cannot read from the specified device
+    case 31:    // ERROR_GEN_FAILURE: a device attached to the system is not functioning
+    case 1117:  // ERROR_IO_DEVICE: the request could not be performed, an I/O device error
+    case 64:    // ERROR_NETNAME_DELETED: the specified network name is no longer available
+    case 59:    // ERROR_UNEXP_NET_ERR: an unexpected network error occurred
+      return HostError::ioError;
+    case 8:   // ERROR_NOT_ENOUGH_MEMORY: not enough memory resources to process this command
+    case 14:  // ERROR_OUTOFMEMORY: not enough memory resources to complete this operation
+      return HostError::outOfMemory;
+    case 80:   // ERROR_FILE_EXISTS: the file exists
+    case 183:  // ERROR_ALREADY_EXISTS: cannot create a file when that file already exists
+      return HostError::alreadyExists;
+    default:
+      return HostError::other;
+  }
+}
+
+// Every system error code up to 65535, each row of the twin's table among them, against the
+// copy.
+TEST(HostFileSystem, EveryWin32ErrorMeansWhatWindowsDocuments) {
+  for (unsigned long code = 0; code < 65536; ++code) {
+    EXPECT_EQ(hostErrorOfWin32(code), documentedMeaning(code)) << "Win32 error " << code;
   }
 }
 
@@ -197,6 +280,18 @@ TEST_F(WindowsPaths, RefusalsAndTheirNumbers) {
       {"RO.TXT", true, err::pathFileAccessError},
       {"RO.TXT", false, 0},
       {"BBS\\LOGS\\TODAY.LOG\\X", false, err::pathNotFound},
+      // Devices, which Windows finds in every directory: never written to, never read.
+      {"NUL", true, err::deviceUnavailable},
+      {"NUL.BBS", true, err::deviceUnavailable},
+      {"CON", true, err::deviceUnavailable},
+      {"PRN", true, err::deviceUnavailable},
+      {"AUX", true, err::deviceUnavailable},
+      {"COM1", true, err::deviceUnavailable},
+      {"BBS\\LPT1.TXT", true, err::deviceUnavailable},
+      {"LPT\xFD", true, err::deviceUnavailable},
+      {"CONOUT$", true, err::deviceUnavailable},
+      {"nul", false, err::deviceUnavailable},
+      {"BBS\\CON", false, err::deviceUnavailable},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(openFailure(c.path, c.output), c.number) << "case " << c.path << " " << c.output;
@@ -205,6 +300,19 @@ TEST_F(WindowsPaths, RefusalsAndTheirNumbers) {
   std::string text;
   kept >> text;
   EXPECT_EQ(text, "keep");
+}
+
+// A file is created only where nothing is, so that nothing put at the report's path after its
+// lookup (a link to the log) is opened as new.
+TEST_F(WindowsPaths, ANewFileIsCreatedOnlyWhereNothingIs) {
+  std::unique_ptr<WriteHandle> writer;
+  EXPECT_EQ(files_.openWrite("Bbs/Logs/Today.Log", true, writer), HostError::alreadyExists);
+  EXPECT_EQ(writer, nullptr);
+  EXPECT_EQ(firstLine("BBS\\LOGS\\TODAY.LOG"), "line");
+  std::unique_ptr<WriteHandle> created;
+  ASSERT_EQ(files_.openWrite("Bbs/NEW.BBS", true, created), HostError::none);
+  EXPECT_EQ(created->close(), HostError::none);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Bbs" / "NEW.BBS"));
 }
 
 TEST_F(WindowsPaths, ALogHeldOpenForWritingIsReadAndOneHeldExclusivelyIsRefused) {

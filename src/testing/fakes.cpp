@@ -258,6 +258,8 @@ HostError MemoryFileSystem::openWrite(const std::string& given, bool create,
   log.push_back("openWrite " + path);
   if (const auto error = injected(path, Operation::openWrite)) return *error;
   auto found = nodes_.find(path);
+  // A file is created only where nothing is, as the real twins create it.
+  if (found != nodes_.end() && create) return HostError::alreadyExists;
   if (found == nodes_.end()) {
     if (!create) return HostError::notFound;
     const auto parent = nodes_.find(parentOf(path));
