@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/code_page_437.h"
+#include "host/utf16_windows.h"
 
 namespace jxkvsx {
 namespace {
@@ -66,18 +67,9 @@ HostError lastHostError() {
   return hostErrorOfWin32(GetLastError());
 }
 
-std::wstring wideOfUtf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-  return wide;
-}
-
 // The one UTF-16 unit of each code page 437 byte's character (all lie in the BMP).
 wchar_t wideOfByte(unsigned char byte) {
-  const std::wstring wide = wideOfUtf8(kCodePage437Utf8[byte]);
+  const std::wstring wide = utf16Of(kCodePage437Utf8[byte]);
   return wide.size() == 1 ? wide.front() : L'?';
 }
 
