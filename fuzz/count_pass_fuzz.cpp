@@ -36,7 +36,8 @@ jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_vi
     const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
     const std::uint64_t before = count.offset;
-    const jxkvsx::CountStop stop = counter(stretch.data(), size, count);
+    const jxkvsx::CountStop stop =
+        counter(stretch.data(), size, jxkvsx::TextFile::kLineLimit, count);
     if (stop == jxkvsx::CountStop::lineTooLong) return {0, jxkvsx::err::illegalFunctionCall};
     if (stop == jxkvsx::CountStop::ctrlZ) {
       check(bytes[at + static_cast<std::size_t>(count.offset - before)] == '\x1a');

@@ -3,7 +3,6 @@
 #include <bit>
 
 #include "base/processor.h"
-#include "files/text_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -67,7 +66,6 @@ namespace {
 constexpr std::size_t kBlock = kLineCounterBlock;
 constexpr std::size_t kRunBlocks = 8;
 constexpr std::size_t kPlainRun = kRunBlocks * kBlock;
-constexpr std::uint64_t kLimit = TextFile::kLineLimit;
 constexpr std::uint64_t kEvenBits = 0x5555555555555555;
 
 constexpr std::uint64_t lowBits(std::size_t n) {
@@ -122,8 +120,9 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 }
 
 // Whether the line being read may reach the limit within the next `size` bytes.
-[[gnu::always_inline]] inline bool mayReachLimit(const Registers& r, std::size_t size) {
-  return r.lineStored + size >= kLimit;
+[[gnu::always_inline]] inline bool mayReachLimit(const Registers& r, std::size_t size,
+                                                 std::uint64_t limit) {
+  return r.lineStored + size >= limit;
 }
 
 // The bytes stored of the line being read after a block whose line ends and LFs taken with
@@ -141,18 +140,20 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 // The second tier: the first `size` bytes (1 to 64) of a block, exactly; the masks hold no bit
 // at or above `size` and no Ctrl-Z.
 [[gnu::always_inline]] inline CountStop takeBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
-                                                  std::uint64_t nul, std::size_t size) {
+                                                  std::uint64_t nul, std::size_t size,
+                                                  std::uint64_t limit) {
   if (size == 0) return CountStop::more;  // never so for a whole block: the test goes away
   const std::uint64_t ends = lineEndsIn(cr, (lf << 1) | r.lfBefore, r.endsBefore);
   // A line end and the LF taken with it; the next line starts after the last of them.
   const std::uint64_t bounds = ends | (lf & ((ends << 1) | (r.endsBefore >> 1)));
   // The line open at the block's start is the only one that can reach the limit here (it has
-  // no LF taken at the block's start: it would be empty).
-  if (mayReachLimit(r, size)) [[unlikely]] {
+  // no LF taken at the block's start: it would be empty), as the limit is no shorter than a
+  // block.
+  if (mayReachLimit(r, size, limit)) [[unlikely]] {
     const auto lineEnd = static_cast<std::size_t>(ends != 0 ? std::countr_zero(ends) : size);
     const std::uint64_t stored =
         r.lineStored + static_cast<std::uint64_t>(std::popcount(~nul & lowBits(lineEnd)));
-    if (stored >= kLimit) return CountStop::lineTooLong;
+    if (stored >= limit) return CountStop::lineTooLong;
   }
   r.lineEnds += static_cast<std::uint64_t>(std::popcount(ends));
   r.lineStored = storedAfter(r.lineStored, bounds, nul, size);
@@ -165,24 +166,25 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 // end of the file, it takes the bytes before it and stops: nothing from it on is read.
 [[gnu::always_inline]] inline CountStop takeBlock(Registers& r, std::uint64_t cr, std::uint64_t lf,
                                                   std::uint64_t nul, std::uint64_t ctrlZ,
-                                                  std::size_t size) {
+                                                  std::size_t size, std::uint64_t limit) {
   if (ctrlZ != 0) [[unlikely]] {
     const auto before = static_cast<std::size_t>(std::countr_zero(ctrlZ));
     const std::uint64_t valid = lowBits(before);
     if (before != 0 &&
-        takeBytes(r, cr & valid, lf & valid, nul & valid, before) != CountStop::more) {
+        takeBytes(r, cr & valid, lf & valid, nul & valid, before, limit) != CountStop::more) {
       return CountStop::lineTooLong;
     }
     return CountStop::ctrlZ;
   }
-  return takeBytes(r, cr, lf, nul, size);
+  return takeBytes(r, cr, lf, nul, size, limit);
 }
 
 // The second tier for the block at p, its masks made by the kernel's primitives.
 template <class Blocks>
-[[gnu::always_inline]] inline CountStop takeBlockAt(Registers& r, const char* p) {
+[[gnu::always_inline]] inline CountStop takeBlockAt(Registers& r, const char* p,
+                                                    std::uint64_t limit) {
   return takeBlock(r, Blocks::bits(p, kCr), Blocks::bits(p, kLf), Blocks::bits(p, kNul),
-                   Blocks::bits(p, kCtrlZ), kBlock);
+                   Blocks::bits(p, kCtrlZ), kBlock, limit);
 }
 
 std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
@@ -195,12 +197,12 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
 // tier, then the count left after the stretch, to its end or to its Ctrl-Z. At most once a
 // stretch: one copy serves every kernel, out of their loops even where they are flattened.
 [[gnu::noinline]] CountStop finish(Registers& r, const char* data, std::size_t size, const char* p,
-                                   CountStop stop, LineCount& count) {
+                                   CountStop stop, std::uint64_t limit, LineCount& count) {
   const char* end = data + size;
   if (stop == CountStop::more && p != end) {
     const auto tail = static_cast<std::size_t>(end - p);
     stop = takeBlock(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
-                     bitsOf(p, tail, kCtrlZ), tail);
+                     bitsOf(p, tail, kCtrlZ), tail, limit);
   }
   if (stop == CountStop::ctrlZ) {
     while (*p != kCtrlZ) ++p;
@@ -213,15 +215,15 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
 // The driver of the portable kernel and the SSE2 one: every block through the second tier.
 template <class Blocks>
 [[gnu::always_inline]] inline CountStop takeEveryBlock(const char* data, std::size_t size,
-                                                       LineCount& count) {
+                                                       std::uint64_t limit, LineCount& count) {
   Registers r = enter(count);
   const char* p = data;
   CountStop stop = CountStop::more;
   for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    stop = takeBlockAt<Blocks>(r, p);
+    stop = takeBlockAt<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
   }
-  return finish(r, data, size, p, stop, count);
+  return finish(r, data, size, p, stop, limit, count);
 }
 
 struct PortableBlocks {
@@ -231,8 +233,9 @@ struct PortableBlocks {
   }
 };
 
-CountStop countLinesPortable(const char* data, std::size_t size, LineCount& count) {
-  return takeEveryBlock<PortableBlocks>(data, size, count);
+CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t limit,
+                             LineCount& count) {
+  return takeEveryBlock<PortableBlocks>(data, size, limit, count);
 }
 
 #if defined(JXKVSX_X86)
@@ -261,8 +264,8 @@ struct Sse2Blocks {
 };
 
 [[gnu::flatten]] JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size,
-                                                      LineCount& count) {
-  return takeEveryBlock<Sse2Blocks>(data, size, count);
+                                                      std::uint64_t limit, LineCount& count) {
+  return takeEveryBlock<Sse2Blocks>(data, size, limit, count);
 }
 
 // The masks of one block of a plain run that its end needs.
@@ -366,6 +369,7 @@ template <class Blocks>
 template <class Blocks>
 [[gnu::always_inline]] JXKVSX_AVX2 inline CountStop takePlainRuns(const char* data,
                                                                   std::size_t size,
+                                                                  std::uint64_t limit,
                                                                   LineCount& count) {
   Registers r = enter(count);
   CrTally<Blocks> tally;
@@ -376,25 +380,25 @@ template <class Blocks>
     // The first block of the stretch always goes through the second tier: a plain run reads
     // the bytes before it.
     if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
-        !mayReachLimit(r, kPlainRun)) {
+        !mayReachLimit(r, kPlainRun, limit)) {
       if (takePlainRun(r, p, tally)) {
         p += kPlainRun;
         continue;
       }
       // Not plain: its blocks through the second tier, the last one below.
       for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = takeBlockAt<Blocks>(r, p);
+        stop = takeBlockAt<Blocks>(r, p, limit);
         if (stop != CountStop::more) break;
         p += kBlock;
       }
       if (stop != CountStop::more) break;
     }
-    stop = takeBlockAt<Blocks>(r, p);
+    stop = takeBlockAt<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
     p += kBlock;
   }
   addCrTally(r, tally);
-  return finish(r, data, size, p, stop, count);
+  return finish(r, data, size, p, stop, limit, count);
 }
 
 // AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros.
@@ -431,8 +435,8 @@ struct Avx2Blocks {
 };
 
 [[gnu::flatten]] JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size,
-                                                      LineCount& count) {
-  return takePlainRuns<Avx2Blocks>(data, size, count);
+                                                      std::uint64_t limit, LineCount& count) {
+  return takePlainRuns<Avx2Blocks>(data, size, limit, count);
 }
 
 // A mask as a plain integer in a general register. Left to itself the compiler keeps the bit
@@ -477,8 +481,8 @@ struct Avx512Blocks {
 };
 
 [[gnu::flatten]] JXKVSX_AVX512 CountStop countLinesAvx512(const char* data, std::size_t size,
-                                                          LineCount& count) {
-  return takePlainRuns<Avx512Blocks>(data, size, count);
+                                                          std::uint64_t limit, LineCount& count) {
+  return takePlainRuns<Avx512Blocks>(data, size, limit, count);
 }
 
 #undef JXKVSX_AVX512
