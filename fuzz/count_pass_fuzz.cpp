@@ -1,6 +1,6 @@
 // The count pass over arbitrary bytes, held to the line rules read one byte at a time: every
-// count kernel, the text file's bulk skip with the host's reads cut into pieces, and the count
-// pass's capped total give what the rules give, errors included.
+// count kernel, the text file's count of its remaining lines with the host's reads cut into
+// pieces, and the count pass's capped total give what the rules give, errors included.
 //
 // Input: u16 the size of the pieces, less 1 (no smaller than a 2,048th of the log), then the
 // log (fuzz_input.h: a repeat count reaches lines of 32,767 bytes and logs past one read buffer

@@ -53,8 +53,8 @@ namespace {
 // into it. A NUL only shortens a line: the bytes stored of the line being read are kept count
 // of, and only a block in which that line may reach the limit needs a closer look.
 //
-// Two tiers: the first takes runs of 512 plain bytes, in which every CR ends a line, and only
-// counts their CRs, in vector registers; the second takes any block exactly, with its masks in
+// Two tiers: the first counts runs of 512 plain bytes, in which every CR ends a line, by their
+// CRs alone, in vector registers; the second counts any block exactly, with its masks in
 // general registers. A run is plain when it holds no Ctrl-Z and each CR right after an LF in it
 // follows a CR that is not itself right after an LF (an empty line, CR LF CR LF).
 //
@@ -139,9 +139,9 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 
 // The second tier: the first `size` bytes (1 to 64) of a block, exactly; the masks hold no bit
 // at or above `size` and no Ctrl-Z.
-[[gnu::always_inline]] inline CountStop takeBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
-                                                  std::uint64_t nul, std::size_t size,
-                                                  std::uint64_t limit) {
+[[gnu::always_inline]] inline CountStop countBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                   std::uint64_t nul, std::size_t size,
+                                                   std::uint64_t limit) {
   if (size == 0) return CountStop::more;  // never so for a whole block: the test goes away
   const std::uint64_t ends = lineEndsIn(cr, (lf << 1) | r.lfBefore, r.endsBefore);
   // A line end and the LF taken with it; the next line starts after the last of them.
@@ -163,28 +163,28 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 }
 
 // The second tier for a block, or its first `size` bytes, given as its masks. At a Ctrl-Z, the
-// end of the file, it takes the bytes before it and stops: nothing from it on is read.
-[[gnu::always_inline]] inline CountStop takeBlock(Registers& r, std::uint64_t cr, std::uint64_t lf,
-                                                  std::uint64_t nul, std::uint64_t ctrlZ,
-                                                  std::size_t size, std::uint64_t limit) {
+// end of the file, it counts the bytes before it and stops: nothing from it on is read.
+[[gnu::always_inline]] inline CountStop countMasks(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                   std::uint64_t nul, std::uint64_t ctrlZ,
+                                                   std::size_t size, std::uint64_t limit) {
   if (ctrlZ != 0) [[unlikely]] {
     const auto before = static_cast<std::size_t>(std::countr_zero(ctrlZ));
     const std::uint64_t valid = lowBits(before);
     if (before != 0 &&
-        takeBytes(r, cr & valid, lf & valid, nul & valid, before, limit) != CountStop::more) {
+        countBytes(r, cr & valid, lf & valid, nul & valid, before, limit) != CountStop::more) {
       return CountStop::lineTooLong;
     }
     return CountStop::ctrlZ;
   }
-  return takeBytes(r, cr, lf, nul, size, limit);
+  return countBytes(r, cr, lf, nul, size, limit);
 }
 
 // The second tier for the block at p, its masks made by the kernel's primitives.
 template <class Blocks>
-[[gnu::always_inline]] inline CountStop takeBlockAt(Registers& r, const char* p,
-                                                    std::uint64_t limit) {
-  return takeBlock(r, Blocks::bits(p, kCr), Blocks::bits(p, kLf), Blocks::bits(p, kNul),
-                   Blocks::bits(p, kCtrlZ), kBlock, limit);
+[[gnu::always_inline]] inline CountStop countBlock(Registers& r, const char* p,
+                                                   std::uint64_t limit) {
+  return countMasks(r, Blocks::bits(p, kCr), Blocks::bits(p, kLf), Blocks::bits(p, kNul),
+                    Blocks::bits(p, kCtrlZ), kBlock, limit);
 }
 
 std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
@@ -201,8 +201,8 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
   const char* end = data + size;
   if (stop == CountStop::more && p != end) {
     const auto tail = static_cast<std::size_t>(end - p);
-    stop = takeBlock(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
-                     bitsOf(p, tail, kCtrlZ), tail, limit);
+    stop = countMasks(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
+                      bitsOf(p, tail, kCtrlZ), tail, limit);
   }
   if (stop == CountStop::ctrlZ) {
     while (*p != kCtrlZ) ++p;
@@ -214,13 +214,13 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
 
 // The driver of the portable kernel and the SSE2 one: every block through the second tier.
 template <class Blocks>
-[[gnu::always_inline]] inline CountStop takeEveryBlock(const char* data, std::size_t size,
-                                                       std::uint64_t limit, LineCount& count) {
+[[gnu::always_inline]] inline CountStop countEveryBlock(const char* data, std::size_t size,
+                                                        std::uint64_t limit, LineCount& count) {
   Registers r = enter(count);
   const char* p = data;
   CountStop stop = CountStop::more;
   for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    stop = takeBlockAt<Blocks>(r, p, limit);
+    stop = countBlock<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
   }
   return finish(r, data, size, p, stop, limit, count);
@@ -235,7 +235,7 @@ struct PortableBlocks {
 
 CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t limit,
                              LineCount& count) {
-  return takeEveryBlock<PortableBlocks>(data, size, limit, count);
+  return countEveryBlock<PortableBlocks>(data, size, limit, count);
 }
 
 #if defined(JXKVSX_X86)
@@ -265,7 +265,7 @@ struct Sse2Blocks {
 
 [[gnu::flatten]] JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size,
                                                       std::uint64_t limit, LineCount& count) {
-  return takeEveryBlock<Sse2Blocks>(data, size, limit, count);
+  return countEveryBlock<Sse2Blocks>(data, size, limit, count);
 }
 
 // The masks of one block of a plain run that its end needs.
@@ -287,7 +287,7 @@ template <class Blocks>
 // The state after the plain run at p, given whether it holds a CR: the line being read starts
 // after the run's last line end (or the LF taken with it).
 template <class Blocks>
-[[gnu::always_inline]] inline void takePlainRunEnd(Registers& r, const char* p, bool anyCr) {
+[[gnu::always_inline]] inline void stateAfterPlainRun(Registers& r, const char* p, bool anyCr) {
   // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
   if (!anyCr && (r.endsBefore & 2) == 0) {
     std::uint64_t stored = 0;
@@ -334,11 +334,11 @@ template <class Blocks>
 // The wide kernels' driver and their first tier are compiled for AVX2 at least: both kernels'
 // instruction sets hold it, and their primitives hand AVX2's vectors on as values.
 
-// A plain run of 256 bytes at p through the first tier; false, taking nothing, when it is not
-// plain. The three bytes before p must be readable.
+// The plain run of 512 bytes at p through the first tier; false, counting nothing, when it is
+// not plain. The three bytes before p must be readable.
 template <class Blocks>
-[[gnu::always_inline]] JXKVSX_AVX2 inline bool takePlainRun(Registers& r, const char* p,
-                                                            CrTally<Blocks>& tally) {
+[[gnu::always_inline]] JXKVSX_AVX2 inline bool countPlainRun(Registers& r, const char* p,
+                                                             CrTally<Blocks>& tally) {
   using Lanes = typename Blocks::Lanes;
   Lanes bad{};
   Lanes anyCr{};
@@ -358,7 +358,7 @@ template <class Blocks>
     Blocks::addOnes(crs, cr);
   }
   if (!Blocks::none(bad)) return false;
-  takePlainRunEnd<Blocks>(r, p, !Blocks::none(anyCr));
+  stateAfterPlainRun<Blocks>(r, p, !Blocks::none(anyCr));
   tally.lanes = crs;
   if (++tally.runs == CrTally<Blocks>::kRuns) addCrTally(r, tally);
   return true;
@@ -367,10 +367,10 @@ template <class Blocks>
 // The driver of the wide kernels: plain runs through the first tier, every other block through
 // the second.
 template <class Blocks>
-[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop takePlainRuns(const char* data,
-                                                                  std::size_t size,
-                                                                  std::uint64_t limit,
-                                                                  LineCount& count) {
+[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop countPlainRuns(const char* data,
+                                                                   std::size_t size,
+                                                                   std::uint64_t limit,
+                                                                   LineCount& count) {
   Registers r = enter(count);
   CrTally<Blocks> tally;
   const char* const end = data + size;
@@ -381,19 +381,19 @@ template <class Blocks>
     // the bytes before it.
     if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
         !mayReachLimit(r, kPlainRun, limit)) {
-      if (takePlainRun(r, p, tally)) {
+      if (countPlainRun(r, p, tally)) {
         p += kPlainRun;
         continue;
       }
       // Not plain: its blocks through the second tier, the last one below.
       for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = takeBlockAt<Blocks>(r, p, limit);
+        stop = countBlock<Blocks>(r, p, limit);
         if (stop != CountStop::more) break;
         p += kBlock;
       }
       if (stop != CountStop::more) break;
     }
-    stop = takeBlockAt<Blocks>(r, p, limit);
+    stop = countBlock<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
     p += kBlock;
   }
@@ -436,7 +436,7 @@ struct Avx2Blocks {
 
 [[gnu::flatten]] JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size,
                                                       std::uint64_t limit, LineCount& count) {
-  return takePlainRuns<Avx2Blocks>(data, size, limit, count);
+  return countPlainRuns<Avx2Blocks>(data, size, limit, count);
 }
 
 // A mask as a plain integer in a general register. Left to itself the compiler keeps the bit
@@ -482,7 +482,7 @@ struct Avx512Blocks {
 
 [[gnu::flatten]] JXKVSX_AVX512 CountStop countLinesAvx512(const char* data, std::size_t size,
                                                           std::uint64_t limit, LineCount& count) {
-  return takePlainRuns<Avx512Blocks>(data, size, limit, count);
+  return countPlainRuns<Avx512Blocks>(data, size, limit, count);
 }
 
 #undef JXKVSX_AVX512

@@ -165,7 +165,7 @@ TEST(LineCounters, StopAtTheLimitTheyAreGiven) {
 
 // The byte finder stops at the first CR, NUL or Ctrl-Z, in the 16-byte blocks and in the bytes
 // after the last whole block alike.
-TEST(LineSkippers, FindSpecialStopsAtTheFirstByteTheReaderMustSee) {
+TEST(LineCounters, FindSpecialStopsAtTheFirstByteTheReaderMustSee) {
   struct Case {
     const char* name;
     std::string bytes;
