@@ -1,6 +1,6 @@
 // The count pass over arbitrary bytes, held to the line rules read one byte at a time: every
-// count kernel, the text file's bulk skip with the host's reads cut into pieces, and the count
-// pass's capped total give what the rules give, errors included.
+// count kernel, the text file's count of its remaining lines with the host's reads cut into
+// pieces, and the count pass's capped total give what the rules give, errors included.
 //
 // Input: u16 the size of the pieces, less 1 (no smaller than a 2,048th of the log), then the
 // log (fuzz_input.h: a repeat count reaches lines of 32,767 bytes and logs past one read buffer
@@ -36,7 +36,8 @@ jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_vi
     const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
     const std::uint64_t before = count.offset;
-    const jxkvsx::CountStop stop = counter(stretch.data(), size, count);
+    const jxkvsx::CountStop stop =
+        counter(stretch.data(), size, jxkvsx::TextFile::kLineLimit, count);
     if (stop == jxkvsx::CountStop::lineTooLong) return {0, jxkvsx::err::illegalFunctionCall};
     if (stop == jxkvsx::CountStop::ctrlZ) {
       check(bytes[at + static_cast<std::size_t>(count.offset - before)] == '\x1a');

@@ -3,7 +3,6 @@
 #include <bit>
 
 #include "base/processor.h"
-#include "files/text_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,15 +53,19 @@ namespace {
 // into it. A NUL only shortens a line: the bytes stored of the line being read are kept count
 // of, and only a block in which that line may reach the limit needs a closer look.
 //
-// Two tiers: the first takes runs of 512 plain bytes, in which every CR ends a line, and only
-// counts their CRs, in vector registers; the second takes any block exactly, with its masks in
+// Two tiers: the first counts runs of 512 plain bytes, in which every CR ends a line, by their
+// CRs alone, in vector registers; the second counts any block exactly, with its masks in
 // general registers. A run is plain when it holds no Ctrl-Z and each CR right after an LF in it
-// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF). Both are
-// inlined into each kernel, so that their bit counts use its instruction set.
+// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF).
+//
+// Each kernel is a set of block primitives in its instruction set and one of two drivers
+// written once: every block through the second tier (the portable kernel and SSE2), or plain
+// runs through the first tier where they can be (AVX2 and AVX-512). The SIMD kernels are
+// flattened: the driver and the primitives are compiled into each under its instruction set,
+// the bit counts of the second tier too.
 constexpr std::size_t kBlock = kLineCounterBlock;
 constexpr std::size_t kRunBlocks = 8;
 constexpr std::size_t kPlainRun = kRunBlocks * kBlock;
-constexpr std::uint64_t kLimit = TextFile::kLineLimit;
 constexpr std::uint64_t kEvenBits = 0x5555555555555555;
 
 constexpr std::uint64_t lowBits(std::size_t n) {
@@ -117,8 +120,9 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 }
 
 // Whether the line being read may reach the limit within the next `size` bytes.
-[[gnu::always_inline]] inline bool mayReachLimit(const Registers& r, std::size_t size) {
-  return r.lineStored + size >= kLimit;
+[[gnu::always_inline]] inline bool mayReachLimit(const Registers& r, std::size_t size,
+                                                 std::uint64_t limit) {
+  return r.lineStored + size >= limit;
 }
 
 // The bytes stored of the line being read after a block whose line ends and LFs taken with
@@ -135,19 +139,21 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 
 // The second tier: the first `size` bytes (1 to 64) of a block, exactly; the masks hold no bit
 // at or above `size` and no Ctrl-Z.
-[[gnu::always_inline]] inline CountStop takeBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
-                                                  std::uint64_t nul, std::size_t size) {
+[[gnu::always_inline]] inline CountStop countBytes(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                   std::uint64_t nul, std::size_t size,
+                                                   std::uint64_t limit) {
   if (size == 0) return CountStop::more;  // never so for a whole block: the test goes away
   const std::uint64_t ends = lineEndsIn(cr, (lf << 1) | r.lfBefore, r.endsBefore);
   // A line end and the LF taken with it; the next line starts after the last of them.
   const std::uint64_t bounds = ends | (lf & ((ends << 1) | (r.endsBefore >> 1)));
   // The line open at the block's start is the only one that can reach the limit here (it has
-  // no LF taken at the block's start: it would be empty).
-  if (mayReachLimit(r, size)) [[unlikely]] {
+  // no LF taken at the block's start: it would be empty), as the limit is no shorter than a
+  // block.
+  if (mayReachLimit(r, size, limit)) [[unlikely]] {
     const auto lineEnd = static_cast<std::size_t>(ends != 0 ? std::countr_zero(ends) : size);
     const std::uint64_t stored =
         r.lineStored + static_cast<std::uint64_t>(std::popcount(~nul & lowBits(lineEnd)));
-    if (stored >= kLimit) return CountStop::lineTooLong;
+    if (stored >= limit) return CountStop::lineTooLong;
   }
   r.lineEnds += static_cast<std::uint64_t>(std::popcount(ends));
   r.lineStored = storedAfter(r.lineStored, bounds, nul, size);
@@ -156,21 +162,110 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
   return CountStop::more;
 }
 
-// The second tier for a block, or its first `size` bytes. At a Ctrl-Z, the end of the file, it
-// takes the bytes before it and stops: nothing from it on is read.
-[[gnu::always_inline]] inline CountStop takeBlock(Registers& r, std::uint64_t cr, std::uint64_t lf,
-                                                  std::uint64_t nul, std::uint64_t ctrlZ,
-                                                  std::size_t size) {
+// The second tier for a block, or its first `size` bytes, given as its masks. At a Ctrl-Z, the
+// end of the file, it counts the bytes before it and stops: nothing from it on is read.
+[[gnu::always_inline]] inline CountStop countMasks(Registers& r, std::uint64_t cr, std::uint64_t lf,
+                                                   std::uint64_t nul, std::uint64_t ctrlZ,
+                                                   std::size_t size, std::uint64_t limit) {
   if (ctrlZ != 0) [[unlikely]] {
     const auto before = static_cast<std::size_t>(std::countr_zero(ctrlZ));
     const std::uint64_t valid = lowBits(before);
     if (before != 0 &&
-        takeBytes(r, cr & valid, lf & valid, nul & valid, before) != CountStop::more) {
+        countBytes(r, cr & valid, lf & valid, nul & valid, before, limit) != CountStop::more) {
       return CountStop::lineTooLong;
     }
     return CountStop::ctrlZ;
   }
-  return takeBytes(r, cr, lf, nul, size);
+  return countBytes(r, cr, lf, nul, size, limit);
+}
+
+// The second tier for the block at p, its masks made by the kernel's primitives.
+template <class Blocks>
+[[gnu::always_inline]] inline CountStop countBlock(Registers& r, const char* p,
+                                                   std::uint64_t limit) {
+  return countMasks(r, Blocks::bits(p, kCr), Blocks::bits(p, kLf), Blocks::bits(p, kNul),
+                    Blocks::bits(p, kCtrlZ), kBlock, limit);
+}
+
+std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < size; ++i) bits |= std::uint64_t{p[i] == wanted} << i;
+  return bits;
+}
+
+// How a kernel ends: the bytes after the last whole block, fewer than 64, through the second
+// tier, then the count left after the stretch, to its end or to its Ctrl-Z. At most once a
+// stretch: one copy serves every kernel, out of their loops even where they are flattened.
+[[gnu::noinline]] CountStop finish(Registers& r, const char* data, std::size_t size, const char* p,
+                                   CountStop stop, std::uint64_t limit, LineCount& count) {
+  const char* end = data + size;
+  if (stop == CountStop::more && p != end) {
+    const auto tail = static_cast<std::size_t>(end - p);
+    stop = countMasks(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
+                      bitsOf(p, tail, kCtrlZ), tail, limit);
+  }
+  if (stop == CountStop::ctrlZ) {
+    while (*p != kCtrlZ) ++p;
+    end = p;
+  }
+  leave(r, static_cast<std::size_t>(end - data), count);
+  return stop;
+}
+
+// The driver of the portable kernel and the SSE2 one: every block through the second tier.
+template <class Blocks>
+[[gnu::always_inline]] inline CountStop countEveryBlock(const char* data, std::size_t size,
+                                                        std::uint64_t limit, LineCount& count) {
+  Registers r = enter(count);
+  const char* p = data;
+  CountStop stop = CountStop::more;
+  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    stop = countBlock<Blocks>(r, p, limit);
+    if (stop != CountStop::more) break;
+  }
+  return finish(r, data, size, p, stop, limit, count);
+}
+
+struct PortableBlocks {
+  // The bytes of the block at p equal to `wanted`, one bit each.
+  [[gnu::always_inline]] static std::uint64_t bits(const char* p, char wanted) {
+    return bitsOf(p, kBlock, wanted);
+  }
+};
+
+CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t limit,
+                             LineCount& count) {
+  return countEveryBlock<PortableBlocks>(data, size, limit, count);
+}
+
+#if defined(JXKVSX_X86)
+#define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
+#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
+#define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+
+// The primitives of a kernel are compiled for its instruction set and cannot be inlined into a
+// driver compiled without it: they are inlined into the kernel, which flattens the driver.
+
+struct Sse2Blocks {
+  // The bytes of the block at p equal to `wanted`, one bit each.
+  JXKVSX_SSE2 static std::uint64_t bits(const char* p, char wanted) {
+    const __m128i wanteds = _mm_set1_epi8(wanted);
+    std::uint64_t bits = 0;
+    // Unrolled, so that the four masks of a block share its loads.
+#pragma GCC unroll 4
+    for (std::size_t part = 0; part < kBlock; part += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part));
+      const auto hits =
+          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanteds)));
+      bits |= std::uint64_t{hits} << part;
+    }
+    return bits;
+  }
+};
+
+[[gnu::flatten]] JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size,
+                                                      std::uint64_t limit, LineCount& count) {
+  return countEveryBlock<Sse2Blocks>(data, size, limit, count);
 }
 
 // The masks of one block of a plain run that its end needs.
@@ -181,24 +276,34 @@ struct RunBlock {
   std::uint64_t nul;
 };
 
-// The state after a plain run, given whether it holds a CR, its blocks' masks from the last one
-// back and the count of its bytes that are not NUL: the line being read starts after the run's
-// last line end (or the LF taken with it).
-template <class BlockMasks, class StoredBytes>
-[[gnu::always_inline]] inline void takePlainRunEnd(Registers& r, bool anyCr, BlockMasks blockMasks,
-                                                   StoredBytes storedBytes) {
+// The masks of the block of the plain run at p that starts k blocks in.
+template <class Blocks>
+[[gnu::always_inline]] inline RunBlock runBlock(const char* p, std::size_t k) {
+  const char* block = p + k * kBlock;
+  return {Blocks::bits(block, kCr), Blocks::bits(block, kLf), Blocks::bits(block - 1, kCr),
+          Blocks::bits(block, kNul)};
+}
+
+// The state after the plain run at p, given whether it holds a CR: the line being read starts
+// after the run's last line end (or the LF taken with it).
+template <class Blocks>
+[[gnu::always_inline]] inline void stateAfterPlainRun(Registers& r, const char* p, bool anyCr) {
   // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
   if (!anyCr && (r.endsBefore & 2) == 0) {
-    r.lineStored += storedBytes();
-    r.lfBefore = blockMasks(kRunBlocks - 1).lf >> 63;
+    std::uint64_t stored = 0;
+    for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
+      stored += static_cast<std::uint64_t>(std::popcount(~Blocks::bits(p + part, kNul)));
+    }
+    r.lineStored += stored;
+    r.lfBefore = runBlock<Blocks>(p, kRunBlocks - 1).lf >> 63;
     r.endsBefore = 0;
     return;
   }
-  const RunBlock last = blockMasks(kRunBlocks - 1);
+  const RunBlock last = runBlock<Blocks>(p, kRunBlocks - 1);
   std::uint64_t storedAfter = 0;
   bool ended = false;
   for (std::size_t k = kRunBlocks; k-- > 0 && !ended;) {
-    RunBlock block = k == kRunBlocks - 1 ? last : blockMasks(k);
+    RunBlock block = k == kRunBlocks - 1 ? last : runBlock<Blocks>(p, k);
     // The CR before the run's first byte may be text: whether it ended a line is carried.
     if (k == 0) block.crBefore = (block.crBefore & ~std::uint64_t{1}) | (r.endsBefore >> 1);
     const std::uint64_t bounds = block.cr | (block.lf & block.crBefore);
@@ -211,160 +316,63 @@ template <class BlockMasks, class StoredBytes>
   r.endsBefore = last.cr >> 62;
 }
 
-std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < size; ++i) bits |= std::uint64_t{p[i] == wanted} << i;
-  return bits;
-}
-
-// How a kernel ends: the bytes after the last whole block, fewer than 64, through the second
-// tier, then the count left after the stretch, to its end or to its Ctrl-Z.
-CountStop finish(Registers& r, const char* data, std::size_t size, const char* p, CountStop stop,
-                 LineCount& count) {
-  const char* end = data + size;
-  if (stop == CountStop::more && p != end) {
-    const auto tail = static_cast<std::size_t>(end - p);
-    stop = takeBlock(r, bitsOf(p, tail, kCr), bitsOf(p, tail, kLf), bitsOf(p, tail, kNul),
-                     bitsOf(p, tail, kCtrlZ), tail);
-  }
-  if (stop == CountStop::ctrlZ) {
-    while (*p != kCtrlZ) ++p;
-    end = p;
-  }
-  leave(r, static_cast<std::size_t>(end - data), count);
-  return stop;
-}
-
-// The portable kernel and the SSE2 one take every block through the second tier.
-CountStop countLinesPortable(const char* data, std::size_t size, LineCount& count) {
-  Registers r = enter(count);
-  const char* p = data;
-  CountStop stop = CountStop::more;
-  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    stop = takeBlock(r, bitsOf(p, kBlock, kCr), bitsOf(p, kBlock, kLf), bitsOf(p, kBlock, kNul),
-                     bitsOf(p, kBlock, kCtrlZ), kBlock);
-    if (stop != CountStop::more) break;
-  }
-  return finish(r, data, size, p, stop, count);
-}
-
-#if defined(JXKVSX_X86)
-#define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
-
-JXKVSX_SSE2 inline std::uint64_t bitsAt(__m128i hits, std::size_t part) {
-  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << part;
-}
-
-JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size, LineCount& count) {
-  Registers r = enter(count);
-  const __m128i crs = _mm_set1_epi8(kCr);
-  const __m128i lfs = _mm_set1_epi8(kLf);
-  const __m128i nuls = _mm_setzero_si128();
-  const __m128i ctrlZs = _mm_set1_epi8(kCtrlZ);
-  const char* p = data;
-  CountStop stop = CountStop::more;
-  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    std::uint64_t cr = 0;
-    std::uint64_t lf = 0;
-    std::uint64_t nul = 0;
-    std::uint64_t ctrlZ = 0;
-    for (std::size_t part = 0; part < kBlock; part += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part));
-      cr |= bitsAt(_mm_cmpeq_epi8(bytes, crs), part);
-      lf |= bitsAt(_mm_cmpeq_epi8(bytes, lfs), part);
-      nul |= bitsAt(_mm_cmpeq_epi8(bytes, nuls), part);
-      ctrlZ |= bitsAt(_mm_cmpeq_epi8(bytes, ctrlZs), part);
-    }
-    stop = takeBlock(r, cr, lf, nul, ctrlZ, kBlock);
-    if (stop != CountStop::more) break;
-  }
-  return finish(r, data, size, p, stop, count);
-}
-#undef JXKVSX_SSE2
-
-#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
-
-JXKVSX_AVX2 inline std::uint64_t bitsOf(__m256i lowHits, __m256i highHits) {
-  const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(lowHits));
-  const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(highHits));
-  return std::uint64_t{low} | std::uint64_t{high} << 32;
-}
-
-JXKVSX_AVX2 inline __m256i loadAvx2(const char* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-JXKVSX_AVX2 inline __m256i equalAvx2(__m256i bytes, char wanted) {
-  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(wanted));
-}
-
-// The bytes of the block at p equal to `wanted`, one bit each.
-JXKVSX_AVX2 inline std::uint64_t bitsAvx2(const char* p, char wanted) {
-  return bitsOf(equalAvx2(loadAvx2(p), wanted), equalAvx2(loadAvx2(p + 32), wanted));
-}
-
-// One block at p through the second tier.
-[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop takeBlockAvx2(Registers& r, const char* p) {
-  return takeBlock(r, bitsAvx2(p, kCr), bitsAvx2(p, kLf), bitsAvx2(p, kNul), bitsAvx2(p, kCtrlZ),
-                   kBlock);
-}
-
 // Per byte lane, the CRs of first-tier runs not yet added to the count, added before a lane can
-// pass 255.
-struct CrTallyAvx2 {
-  __m256i lanes;
-  unsigned runs;
+// pass 255: a run adds at most one per part of it to a lane.
+template <class Blocks>
+struct CrTally {
+  static constexpr unsigned kRuns = 255 / (kPlainRun / Blocks::kPart);
+  typename Blocks::Counts lanes{};
+  unsigned runs = 0;
 };
 
-JXKVSX_AVX2 inline void addCrTally(Registers& r, CrTallyAvx2& tally) {
-  alignas(32) std::uint64_t parts[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(parts),
-                     _mm256_sad_epu8(tally.lanes, _mm256_setzero_si256()));
-  r.lineEnds += parts[0] + parts[1] + parts[2] + parts[3];
-  tally = {_mm256_setzero_si256(), 0};
+template <class Blocks>
+[[gnu::always_inline]] inline void addCrTally(Registers& r, CrTally<Blocks>& tally) {
+  r.lineEnds += Blocks::sum(tally.lanes);
+  tally = {};
 }
 
-// A plain run of 256 bytes at p through the first tier; false, taking nothing, when it is not
-// plain. The three bytes before p must be readable.
-[[gnu::always_inline]] JXKVSX_AVX2 inline bool takePlainRunAvx2(Registers& r, const char* p,
-                                                                CrTallyAvx2& tally) {
-  __m256i bad = _mm256_setzero_si256();
-  __m256i anyCr = _mm256_setzero_si256();
-  __m256i crTally = tally.lanes;
-  for (std::size_t part = 0; part < kPlainRun; part += 32) {
-    const __m256i cr = equalAvx2(loadAvx2(p + part), kCr);
-    anyCr = _mm256_or_si256(anyCr, cr);
+// The wide kernels' driver and their first tier are compiled for AVX2 at least: both kernels'
+// instruction sets hold it, and their primitives hand AVX2's vectors on as values.
+
+// The plain run of 512 bytes at p through the first tier; false, counting nothing, when it is
+// not plain. The three bytes before p must be readable.
+template <class Blocks>
+[[gnu::always_inline]] JXKVSX_AVX2 inline bool countPlainRun(Registers& r, const char* p,
+                                                             CrTally<Blocks>& tally) {
+  using Lanes = typename Blocks::Lanes;
+  Lanes bad{};
+  Lanes anyCr{};
+  typename Blocks::Counts crs = tally.lanes;
+  // Two parts a turn. One part a turn, the AVX2 loop ran a tenth slower where it began on a
+  // 64-byte boundary; wholly unrolled, both kernels ran a third slower.
+#pragma GCC unroll 2
+  for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+    const char* at = p + part;
+    const Lanes cr = Blocks::equal(at, kCr);
+    anyCr = Blocks::either(anyCr, cr);
     // A CR after an LF is plain when a CR not after an LF is two bytes before it.
-    const __m256i pair = _mm256_and_si256(cr, equalAvx2(loadAvx2(p + part - 1), kLf));
-    const __m256i endBefore = _mm256_andnot_si256(equalAvx2(loadAvx2(p + part - 3), kLf),
-                                                  equalAvx2(loadAvx2(p + part - 2), kCr));
-    bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_andnot_si256(endBefore, pair),
-                                               equalAvx2(loadAvx2(p + part), kCtrlZ)));
-    crTally = _mm256_sub_epi8(crTally, cr);
+    const Lanes pair = Blocks::both(cr, Blocks::equal(at - 1, kLf));
+    const Lanes endBefore = Blocks::butNot(Blocks::equal(at - 2, kCr), Blocks::equal(at - 3, kLf));
+    bad = Blocks::either(
+        bad, Blocks::either(Blocks::butNot(pair, endBefore), Blocks::equal(at, kCtrlZ)));
+    Blocks::addOnes(crs, cr);
   }
-  if (_mm256_testz_si256(bad, bad) == 0) return false;
-  takePlainRunEnd(
-      r, _mm256_testz_si256(anyCr, anyCr) == 0,
-      [p](std::size_t k) JXKVSX_AVX2 {
-        const char* block = p + k * kBlock;
-        return RunBlock{bitsAvx2(block, kCr), bitsAvx2(block, kLf), bitsAvx2(block - 1, kCr),
-                        bitsAvx2(block, kNul)};
-      },
-      [p]() JXKVSX_AVX2 {
-        std::uint64_t stored = 0;
-        for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
-          stored += static_cast<std::uint64_t>(std::popcount(~bitsAvx2(p + part, kNul)));
-        }
-        return stored;
-      });
-  tally.lanes = crTally;
-  if (++tally.runs == 255 / (kPlainRun / 32)) addCrTally(r, tally);
+  if (!Blocks::none(bad)) return false;
+  stateAfterPlainRun<Blocks>(r, p, !Blocks::none(anyCr));
+  tally.lanes = crs;
+  if (++tally.runs == CrTally<Blocks>::kRuns) addCrTally(r, tally);
   return true;
 }
 
-JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size, LineCount& count) {
+// The driver of the wide kernels: plain runs through the first tier, every other block through
+// the second.
+template <class Blocks>
+[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop countPlainRuns(const char* data,
+                                                                   std::size_t size,
+                                                                   std::uint64_t limit,
+                                                                   LineCount& count) {
   Registers r = enter(count);
-  CrTallyAvx2 tally{_mm256_setzero_si256(), 0};
+  CrTally<Blocks> tally;
   const char* const end = data + size;
   const char* p = data;
   CountStop stop = CountStop::more;
@@ -372,29 +380,64 @@ JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size, LineCou
     // The first block of the stretch always goes through the second tier: a plain run reads
     // the bytes before it.
     if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
-        !mayReachLimit(r, kPlainRun)) {
-      if (takePlainRunAvx2(r, p, tally)) {
+        !mayReachLimit(r, kPlainRun, limit)) {
+      if (countPlainRun(r, p, tally)) {
         p += kPlainRun;
         continue;
       }
       // Not plain: its blocks through the second tier, the last one below.
       for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = takeBlockAvx2(r, p);
+        stop = countBlock<Blocks>(r, p, limit);
         if (stop != CountStop::more) break;
         p += kBlock;
       }
       if (stop != CountStop::more) break;
     }
-    stop = takeBlockAvx2(r, p);
+    stop = countBlock<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
     p += kBlock;
   }
   addCrTally(r, tally);
-  return finish(r, data, size, p, stop, count);
+  return finish(r, data, size, p, stop, limit, count);
 }
-#undef JXKVSX_AVX2
 
-#define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+// AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros.
+struct Avx2Blocks {
+  using Lanes = __m256i;
+  using Counts = __m256i;
+  static constexpr std::size_t kPart = 32;
+
+  JXKVSX_AVX2 static Lanes equal(const char* p, char wanted) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                             _mm256_set1_epi8(wanted));
+  }
+  JXKVSX_AVX2 static Lanes either(Lanes a, Lanes b) { return _mm256_or_si256(a, b); }
+  JXKVSX_AVX2 static Lanes both(Lanes a, Lanes b) { return _mm256_and_si256(a, b); }
+  // The lanes of a that are not in b.
+  JXKVSX_AVX2 static Lanes butNot(Lanes a, Lanes b) { return _mm256_andnot_si256(b, a); }
+  JXKVSX_AVX2 static bool none(Lanes lanes) { return _mm256_testz_si256(lanes, lanes) != 0; }
+  // Adds 1 to each count whose lane is set.
+  JXKVSX_AVX2 static void addOnes(Counts& counts, Lanes lanes) {
+    counts = _mm256_sub_epi8(counts, lanes);
+  }
+  JXKVSX_AVX2 static std::uint64_t sum(const Counts& counts) {
+    alignas(32) std::uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts),
+                       _mm256_sad_epu8(counts, _mm256_setzero_si256()));
+    return parts[0] + parts[1] + parts[2] + parts[3];
+  }
+  // The bytes of the block at p equal to `wanted`, one bit each.
+  JXKVSX_AVX2 static std::uint64_t bits(const char* p, char wanted) {
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p, wanted)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p + 32, wanted)));
+    return std::uint64_t{low} | std::uint64_t{high} << 32;
+  }
+};
+
+[[gnu::flatten]] JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size,
+                                                      std::uint64_t limit, LineCount& count) {
+  return countPlainRuns<Avx2Blocks>(data, size, limit, count);
+}
 
 // A mask as a plain integer in a general register. Left to itself the compiler keeps the bit
 // logic on masks in mask registers, whose moves to and from general ones cost more than the
@@ -404,105 +447,47 @@ JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size, LineCou
   return bits;
 }
 
-JXKVSX_AVX512 inline __mmask64 equalAvx512(const char* p, char wanted) {
-  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(wanted));
-}
+// AVX-512 takes a plain run a block at a time, as mask bits in its mask registers. Its vectors
+// of counts go in and out by reference: the driver, compiled for AVX2, would pass them on
+// another way.
+struct Avx512Blocks {
+  using Lanes = __mmask64;
+  using Counts = __m512i;
+  static constexpr std::size_t kPart = 64;
 
-// The bytes of the block at p equal to `wanted`, one bit each.
-JXKVSX_AVX512 inline std::uint64_t bitsAvx512(const char* p, char wanted) {
-  return inRegister(_cvtmask64_u64(equalAvx512(p, wanted)));
-}
-
-// One block at p through the second tier.
-[[gnu::always_inline]] JXKVSX_AVX512 inline CountStop takeBlockAvx512(Registers& r, const char* p) {
-  return takeBlock(r, bitsAvx512(p, kCr), bitsAvx512(p, kLf), bitsAvx512(p, kNul),
-                   bitsAvx512(p, kCtrlZ), kBlock);
-}
-
-// Per byte lane, the CRs of first-tier runs not yet added to the count, added before a lane can
-// pass 255.
-struct CrTallyAvx512 {
-  __m512i lanes;
-  unsigned runs;
+  JXKVSX_AVX512 static Lanes equal(const char* p, char wanted) {
+    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(wanted));
+  }
+  JXKVSX_AVX512 static Lanes either(Lanes a, Lanes b) { return _kor_mask64(a, b); }
+  JXKVSX_AVX512 static Lanes both(Lanes a, Lanes b) { return _kand_mask64(a, b); }
+  // The lanes of a that are not in b.
+  JXKVSX_AVX512 static Lanes butNot(Lanes a, Lanes b) { return _kandn_mask64(b, a); }
+  JXKVSX_AVX512 static bool none(Lanes lanes) { return _cvtmask64_u64(lanes) == 0; }
+  // Adds 1 to each count whose lane is set.
+  JXKVSX_AVX512 static void addOnes(Counts& counts, Lanes lanes) {
+    counts = _mm512_mask_add_epi8(counts, lanes, counts, _mm512_set1_epi8(1));
+  }
+  JXKVSX_AVX512 static std::uint64_t sum(const Counts& counts) {
+    alignas(64) std::uint64_t parts[8];
+    _mm512_store_si512(parts, _mm512_sad_epu8(counts, _mm512_setzero_si512()));
+    std::uint64_t total = 0;
+    for (const std::uint64_t part : parts) total += part;
+    return total;
+  }
+  // The bytes of the block at p equal to `wanted`, one bit each.
+  JXKVSX_AVX512 static std::uint64_t bits(const char* p, char wanted) {
+    return inRegister(_cvtmask64_u64(equal(p, wanted)));
+  }
 };
 
-JXKVSX_AVX512 inline void addCrTally(Registers& r, CrTallyAvx512& tally) {
-  alignas(64) std::uint64_t parts[8];
-  _mm512_store_si512(parts, _mm512_sad_epu8(tally.lanes, _mm512_setzero_si512()));
-  for (const std::uint64_t part : parts) r.lineEnds += part;
-  tally = {_mm512_setzero_si512(), 0};
+[[gnu::flatten]] JXKVSX_AVX512 CountStop countLinesAvx512(const char* data, std::size_t size,
+                                                          std::uint64_t limit, LineCount& count) {
+  return countPlainRuns<Avx512Blocks>(data, size, limit, count);
 }
 
-// A plain run of 256 bytes at p through the first tier; false, taking nothing, when it is not
-// plain. The three bytes before p must be readable.
-[[gnu::always_inline]] JXKVSX_AVX512 inline bool takePlainRunAvx512(Registers& r, const char* p,
-                                                                    CrTallyAvx512& tally) {
-  const __m512i one = _mm512_set1_epi8(1);
-  __mmask64 bad = 0;
-  __mmask64 anyCr = 0;
-  __m512i crTally = tally.lanes;
-  for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
-    const char* block = p + part;
-    const __mmask64 cr = equalAvx512(block, kCr);
-    anyCr = _kor_mask64(anyCr, cr);
-    // A CR after an LF is plain when a CR not after an LF is two bytes before it.
-    const __mmask64 pair = _kand_mask64(cr, equalAvx512(block - 1, kLf));
-    const __mmask64 endBefore =
-        _kandn_mask64(equalAvx512(block - 3, kLf), equalAvx512(block - 2, kCr));
-    bad = _kor_mask64(bad, _kor_mask64(_kandn_mask64(endBefore, pair), equalAvx512(block, kCtrlZ)));
-    crTally = _mm512_mask_add_epi8(crTally, cr, crTally, one);
-  }
-  if (_cvtmask64_u64(bad) != 0) return false;
-  takePlainRunEnd(
-      r, _cvtmask64_u64(anyCr) != 0,
-      [p](std::size_t k) JXKVSX_AVX512 {
-        const char* block = p + k * kBlock;
-        return RunBlock{bitsAvx512(block, kCr), bitsAvx512(block, kLf), bitsAvx512(block - 1, kCr),
-                        bitsAvx512(block, kNul)};
-      },
-      [p]() JXKVSX_AVX512 {
-        std::uint64_t stored = 0;
-        for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
-          stored += static_cast<std::uint64_t>(std::popcount(~bitsAvx512(p + part, kNul)));
-        }
-        return stored;
-      });
-  tally.lanes = crTally;
-  if (++tally.runs == 255 / (kPlainRun / 64)) addCrTally(r, tally);
-  return true;
-}
-
-JXKVSX_AVX512 CountStop countLinesAvx512(const char* data, std::size_t size, LineCount& count) {
-  Registers r = enter(count);
-  CrTallyAvx512 tally{_mm512_setzero_si512(), 0};
-  const char* const end = data + size;
-  const char* p = data;
-  CountStop stop = CountStop::more;
-  while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
-    // The first block of the stretch always goes through the second tier: a plain run reads
-    // the bytes before it.
-    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
-        !mayReachLimit(r, kPlainRun)) {
-      if (takePlainRunAvx512(r, p, tally)) {
-        p += kPlainRun;
-        continue;
-      }
-      // Not plain: its blocks through the second tier, the last one below.
-      for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = takeBlockAvx512(r, p);
-        if (stop != CountStop::more) break;
-        p += kBlock;
-      }
-      if (stop != CountStop::more) break;
-    }
-    stop = takeBlockAvx512(r, p);
-    if (stop != CountStop::more) break;
-    p += kBlock;
-  }
-  addCrTally(r, tally);
-  return finish(r, data, size, p, stop, count);
-}
 #undef JXKVSX_AVX512
+#undef JXKVSX_AVX2
+#undef JXKVSX_SSE2
 #endif
 
 }  // namespace

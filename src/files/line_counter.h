@@ -43,16 +43,17 @@ enum class CountStop {
   more,
   // A Ctrl-Z, at the stretch's offset: the end of the file's data.
   ctrlZ,
-  // A line reached the text file's length limit (error 5).
+  // A line reached the line limit.
   lineTooLong,
 };
 
-// Takes the bytes [data, data + size) after those already counted in `count`, by the line
+// Counts the bytes [data, data + size) after those already counted in `count`, by the line
 // reader's rules: which CRs end a line (one right after an LF of the same line does not), the
-// LF taken with a line end, NULs that are not stored, the length limit and Ctrl-Z. On a Ctrl-Z
-// `count` stops at it; on a line too long `count` is left partly updated. No byte outside the
-// stretch is read.
-using LineCounter = CountStop (*)(const char* data, std::size_t size, LineCount& count);
+// LF taken with a line end, NULs that are not stored, and Ctrl-Z. A line whose stored bytes
+// reach `lineLimit` (at least kLineCounterBlock) stops the count. On a Ctrl-Z `count` stops at
+// it; on a line too long `count` is left partly updated. No byte outside the stretch is read.
+using LineCounter = CountStop (*)(const char* data, std::size_t size, std::uint64_t lineLimit,
+                                  LineCount& count);
 
 // The lines of the data counted so far, taken as the whole file from the counting's start: one
 // per line end, and the last line if bytes follow the last line end.

@@ -26,14 +26,15 @@ struct Counted {
   friend bool operator==(const Counted&, const Counted&) = default;
 };
 
-Counted countInPieces(LineCounter counter, std::string_view bytes, std::size_t piece) {
+Counted countInPieces(LineCounter counter, std::string_view bytes, std::size_t piece,
+                      std::size_t limit = TextFile::kLineLimit) {
   LineCount count;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t size = std::min(piece, bytes.size() - at);
     const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
     const std::uint64_t before = count.offset;
-    const CountStop stop = counter(stretch.data(), size, count);
+    const CountStop stop = counter(stretch.data(), size, limit, count);
     if (stop == CountStop::lineTooLong) return {0, err::illegalFunctionCall};
     if (stop == CountStop::ctrlZ) {
       EXPECT_EQ(bytes[at + static_cast<std::size_t>(count.offset - before)], '\x1a');
@@ -101,13 +102,15 @@ TEST(LineCounters, AllAgreeWithThePortableOne) {
     // A state from a random prefix, as the portable kernel leaves it.
     const std::size_t split = random() % bytes.size();
     LineCount start;
-    if (counters[0](bytes.data(), split, start) != CountStop::more) continue;
+    if (counters[0](bytes.data(), split, TextFile::kLineLimit, start) != CountStop::more) continue;
     LineCount expected = start;
     const CountStop expectedStop =
-        counters[0](bytes.data() + split, bytes.size() - split, expected);
+        counters[0](bytes.data() + split, bytes.size() - split, TextFile::kLineLimit, expected);
     for (std::size_t k = 1; k < counters.size(); ++k) {
       LineCount count = start;
-      EXPECT_EQ(counters[k](bytes.data() + split, bytes.size() - split, count), expectedStop)
+      EXPECT_EQ(
+          counters[k](bytes.data() + split, bytes.size() - split, TextFile::kLineLimit, count),
+          expectedStop)
           << "kernel " << k << " round " << round;
       if (expectedStop != CountStop::lineTooLong) {
         EXPECT_EQ(count, expected) << "kernel " << k << " round " << round;
@@ -120,16 +123,49 @@ TEST(LineCounters, AllAgreeWithThePortableOne) {
   const std::string tooLong = longest + std::string(TextFile::kLineLimit + 100, 'z') + "\r";
   for (const LineCounter counter : counters) {
     LineCount count;
-    EXPECT_EQ(counter(longest.data(), longest.size(), count), CountStop::more);
+    EXPECT_EQ(counter(longest.data(), longest.size(), TextFile::kLineLimit, count),
+              CountStop::more);
     EXPECT_EQ(linesCounted(count), 2u);
     LineCount failed;
-    EXPECT_EQ(counter(tooLong.data(), tooLong.size(), failed), CountStop::lineTooLong);
+    EXPECT_EQ(counter(tooLong.data(), tooLong.size(), TextFile::kLineLimit, failed),
+              CountStop::lineTooLong);
+  }
+}
+
+// The limit is the caller's: every kernel stops at the first line whose stored bytes reach the
+// limit it is given, NULs not counted, in a log whose plain runs come before and after it.
+TEST(LineCounters, StopAtTheLimitTheyAreGiven) {
+  const std::vector<LineCounter> counters = availableLineCounters();
+  std::string shortLines;
+  for (int k = 0; k < 60; ++k) shortLines += "A CALLER DID SOMETHING\r\n";
+  for (const std::size_t limit : {std::size_t{64}, std::size_t{65}, std::size_t{600},
+                                  std::size_t{5000}, TextFile::kLineLimit}) {
+    for (const std::size_t stored : {limit - 1, limit}) {
+      // A NUL after every seven stored bytes.
+      std::string line;
+      for (std::size_t kept = 0; kept < stored; kept += line.back() == 'x') {
+        line += line.size() % 8 == 7 ? '\0' : 'x';
+      }
+      std::string bytes = shortLines;
+      bytes += line;
+      bytes += "\r\n";
+      bytes += shortLines;
+      const Counted expected =
+          stored >= limit ? Counted{0, err::illegalFunctionCall} : Counted{121, 0};
+      for (std::size_t k = 0; k < counters.size(); ++k) {
+        for (const std::size_t piece : {bytes.size(), std::size_t{64}, std::size_t{1000}}) {
+          EXPECT_EQ(countInPieces(counters[k], bytes, piece, limit), expected)
+              << "limit " << limit << ", " << stored << " bytes stored, kernel " << k
+              << ", stretches of " << piece;
+        }
+      }
+    }
   }
 }
 
 // The byte finder stops at the first CR, NUL or Ctrl-Z, in the 16-byte blocks and in the bytes
 // after the last whole block alike.
-TEST(LineSkippers, FindSpecialStopsAtTheFirstByteTheReaderMustSee) {
+TEST(LineCounters, FindSpecialStopsAtTheFirstByteTheReaderMustSee) {
   struct Case {
     const char* name;
     std::string bytes;

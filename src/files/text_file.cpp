@@ -231,7 +231,7 @@ std::uint64_t TextFile::skipRemainingLines(const BlockObserver& betweenBlocks) {
       if (betweenBlocks) betweenBlocks();
     }
     const std::uint64_t before = count.offset;
-    const CountStop stop = counter(input_.get() + position_, fill_ - position_, count);
+    const CountStop stop = counter(input_.get() + position_, fill_ - position_, kLineLimit, count);
     if (stop == CountStop::lineTooLong) fail(err::illegalFunctionCall);
     position_ += static_cast<std::size_t>(count.offset - before);
     if (stop == CountStop::ctrlZ) break;
