@@ -52,7 +52,44 @@ struct Shown {
   int background = 0;
   friend bool operator==(const Shown&, const Shown&) = default;
 };
-using Screen = std::vector<std::vector<Shown>>;
+// A screen as shown: the cells of its rows one after another, and where each row ends. Flat,
+// so that a file of many short rows costs no allocation for each of them.
+class Screen {
+ public:
+  // Starts a row, empty.
+  void addRow() { ends_.push_back(cells_.size()); }
+  // Adds a cell at the end of the last row.
+  void add(Shown cell) {
+    cells_.push_back(cell);
+    ++ends_.back();
+  }
+  std::size_t rows() const { return ends_.size(); }
+  std::size_t lastRowSize() const {
+    return ends_.back() - (ends_.size() > 1 ? ends_[ends_.size() - 2] : 0);
+  }
+  // The same screen with every colour 0, as the plain text shows it.
+  Screen withoutColours() const {
+    Screen plain = *this;
+    for (Shown& cell : plain.cells_) cell.foreground = cell.background = 0;
+    return plain;
+  }
+  friend bool operator==(const Screen&, const Screen&) = default;
+
+ private:
+  std::vector<Shown> cells_;
+  std::vector<std::size_t> ends_;
+};
+
+// Whether `text` holds `literal` at `at`, compared byte by byte. string_view's == compares
+// through memcmp, and the fuzzer's hook on every memcmp, met here at nearly every byte of a
+// file, cost more than the model's own work.
+bool holdsAt(std::string_view text, std::size_t at, std::string_view literal) {
+  if (at > text.size() || text.size() - at < literal.size()) return false;
+  for (std::size_t k = 0; k < literal.size(); ++k) {
+    if (text[at + k] != literal[k]) return false;
+  }
+  return true;
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -78,7 +115,7 @@ void readCodes(std::string_view file, OnText onText, OnLineEnd onLineEnd, OnClea
     if (c == '\r' || c == '\n') {
       i += c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
       onLineEnd();
-    } else if (file.substr(i, 5) == "@CLS@") {
+    } else if (c == '@' && holdsAt(file, i, "@CLS@")) {
       i += 5;
       onClear(i);
     } else if (c == '@' && i + 3 < file.size() && hexDigit(file[i + 1]) >= 0 &&
@@ -122,13 +159,13 @@ Screen modelScreen(std::string_view file, const Start& start) {
           ++row;
           column = 0;
         }
-        if (rows.size() <= row) rows.resize(row + 1);
-        rows[row].push_back({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]),
-                             foreground, background});
+        while (rows.rows() <= row) rows.addRow();
+        rows.add({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]), foreground,
+                  background});
         ++column;
       },
       [&] {
-        if (rows.size() <= row) rows.resize(row + 1);
+        while (rows.rows() <= row) rows.addRow();
         ++row;
         column = 0;
       },
@@ -143,6 +180,7 @@ Screen modelScreen(std::string_view file, const Start& start) {
 // The code points of a UTF-8 text; fails on anything that is not UTF-8.
 std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
   std::vector<std::uint32_t> points;
+  points.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -211,12 +249,13 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
     rest.remove_prefix(7);
   }
   Screen rows;
+  std::vector<int> numbers;
   while (!rest.empty()) {
     const std::size_t end = rest.find("\r\n");
     check(end != std::string_view::npos);
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 2);
-    std::vector<Shown>& row = rows.emplace_back();
+    rows.addRow();
     bool coloured = false;
     bool reset = false;
     int foreground = 0;
@@ -225,14 +264,14 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
       if (line[i] != '\x1b') {
         check(coloured && !reset && static_cast<unsigned char>(line[i]) >= 0x20);
         const std::size_t length = glyphLength(line, i);
-        row.push_back({packed(line.substr(i, length)), foreground, background});
+        rows.add({packed(line.substr(i, length)), foreground, background});
         i += length;
         continue;
       }
-      check(line.substr(i, 2) == "\x1b[");
+      check(holdsAt(line, i, "\x1b["));
       const std::size_t m = line.find('m', i);
       check(m != std::string_view::npos);
-      std::vector<int> numbers;
+      numbers.clear();
       std::string_view parameters = line.substr(i + 2, m - i - 2);
       i = m + 1;
       while (true) {
@@ -248,9 +287,9 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
         if (semicolon == std::string_view::npos) break;
         parameters.remove_prefix(semicolon + 1);
       }
-      if (numbers == std::vector<int>{0}) {
+      if (numbers.size() == 1 && numbers[0] == 0) {
         // The reset comes last, before the line end, after text.
-        check(coloured && !row.empty());
+        check(coloured && rows.lastRowSize() != 0);
         reset = true;
         continue;
       }
@@ -271,7 +310,7 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
       }
       coloured = true;
     }
-    check(row.empty() ? !coloured : reset);
+    check(rows.lastRowSize() == 0 ? !coloured : reset);
   }
   return rows;
 }
@@ -283,10 +322,10 @@ Screen readPlain(const std::string& text) {
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     check(end != std::string_view::npos);
-    std::vector<Shown>& row = rows.emplace_back();
+    rows.addRow();
     for (std::size_t i = 0; i < end;) {
       const std::size_t length = glyphLength(rest, i);
-      row.push_back({packed(rest.substr(i, length)), 0, 0});
+      rows.add({packed(rest.substr(i, length)), 0, 0});
       i += length;
     }
     rest.remove_prefix(end + 1);
@@ -310,7 +349,7 @@ std::string unescapeHtml(std::string_view text, bool newlines) {
     }
     bool known = false;
     for (const auto& [entity, character] : kEntities) {
-      if (text.substr(i, entity.size()) == entity) {
+      if (holdsAt(text, i, entity)) {
         plain += character;
         i += entity.size();
         known = true;
@@ -357,10 +396,10 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
   std::string_view body(html.data() + pre, html.size() - pre - kTail.size());
   Screen rows;
   if (body.empty() && modelRows == 0) return rows;
-  rows.emplace_back();
+  rows.addRow();
   while (!body.empty()) {
     if (body.front() == '\n') {
-      rows.emplace_back();
+      rows.addRow();
       body.remove_prefix(1);
       continue;
     }
@@ -368,12 +407,12 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
       // The blanks after a row's cells, up to 80 columns.
       std::size_t blanks = 0;
       while (blanks < body.size() && body[blanks] == ' ') ++blanks;
-      check(!rows.back().empty() && rows.back().size() + blanks == 80);
+      check(rows.lastRowSize() != 0 && rows.lastRowSize() + blanks == 80);
       check(blanks == body.size() || body[blanks] == '\n');
       body.remove_prefix(blanks);
       continue;
     }
-    check(body.substr(0, 14) == "<span class=\"f");
+    check(holdsAt(body, 0, "<span class=\"f"));
     std::size_t at = 14;
     auto number = [&] {
       const std::size_t start = at;
@@ -384,18 +423,17 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
       return value;
     };
     const int foreground = number();
-    check(body.substr(at, 2) == " b");
+    check(holdsAt(body, at, " b"));
     at += 2;
     const int background = number();
-    check(body.substr(at, 2) == "\">");
+    check(holdsAt(body, at, "\">"));
     body.remove_prefix(at + 2);
     const std::size_t close = body.find("</span>");
     check(close != std::string_view::npos && close > 0);
     const std::string text = unescapeHtml(body.substr(0, close), false);
     for (std::size_t i = 0; i < text.size();) {
       const std::size_t length = glyphLength(text, i);
-      rows.back().push_back(
-          {packed(std::string_view(text).substr(i, length)), foreground, background});
+      rows.add({packed(std::string_view(text).substr(i, length)), foreground, background});
       i += length;
     }
     body.remove_prefix(close + 7);
@@ -463,14 +501,6 @@ class Writer final : public jxkvsx::ByteSink {
   int writes_ = 0;
 };
 
-// The screen without its colours, for the plain text.
-Screen withoutColours(Screen screen) {
-  for (auto& row : screen) {
-    for (Shown& cell : row) cell.foreground = cell.background = 0;
-  }
-  return screen;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -502,20 +532,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t tail = file.size() - from;
 
+  // An xterm-like terminal showing UTF-8, with the built-in codes, in either colour mode: made
+  // once, as the built-in codes took longer to make than many a file to show.
+  static const auto renderingFor = [](jxkvsx::ColourMode mode) {
+    jxkvsx::TerminalRendering rendering;
+    rendering.colourMode = mode;
+    rendering.characters = jxkvsx::CharacterSet::utf8;
+    return rendering;
+  };
+  static const jxkvsx::TerminalRendering kAnsi16 = renderingFor(jxkvsx::ColourMode::ansi16);
+  static const jxkvsx::TerminalRendering kTrueColour = renderingFor(jxkvsx::ColourMode::trueColour);
+  const jxkvsx::TerminalRendering& rendering = trueColour ? kTrueColour : kAnsi16;
+
   const jxkvsx::testing::DisplayScreen whole = jxkvsx::testing::layOutDisplayFile(file);
   for (int renderer = 0; renderer < 3; ++renderer) {
     Source source(file, piece, restartable, failingRead);
     Writer out(failingWrite);
-    const jxkvsx::ColourMode mode =
-        trueColour ? jxkvsx::ColourMode::trueColour : jxkvsx::ColourMode::ansi16;
     std::unique_ptr<jxkvsx::RowRenderer> shown;
     if (renderer == 0) {
       shown = std::make_unique<jxkvsx::PlainTextRenderer>(out);
     } else if (renderer == 1) {
-      // An xterm-like terminal showing UTF-8, with the built-in codes.
-      jxkvsx::TerminalRendering rendering;
-      rendering.colourMode = mode;
-      rendering.characters = jxkvsx::CharacterSet::utf8;
       shown = std::make_unique<jxkvsx::TerminalRenderer>(out, rendering);
     } else {
       shown = std::make_unique<jxkvsx::HtmlRenderer>(out, title);
@@ -541,13 +577,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(result.outcome == Outcome::shown);
     if (renderer == 0) {
-      check(readPlain(out.text) == withoutColours(model));
+      check(readPlain(out.text) == model.withoutColours());
       check(out.text == jxkvsx::testing::renderPlainText(whole));
     } else if (renderer == 1) {
       check(readTerminal(out.text, start.clears, trueColour) == model);
-      check(out.text == jxkvsx::testing::renderTerminal(whole, mode));
+      check(out.text == jxkvsx::testing::renderTerminal(whole, rendering));
     } else {
-      check(readHtml(out.text, title, model.size()) == model);
+      check(readHtml(out.text, title, model.rows()) == model);
       check(out.text == jxkvsx::testing::renderHtml(whole, title));
     }
   }
