@@ -56,6 +56,8 @@ struct Shown {
 // so that a file of many short rows costs no allocation for each of them.
 class Screen {
  public:
+  // A screen with room for `cells` cells, the most it is expected to hold.
+  explicit Screen(std::size_t cells) { cells_.reserve(cells); }
   // Starts a row, empty.
   void addRow() { ends_.push_back(cells_.size()); }
   // Adds a cell at the end of the last row.
@@ -64,6 +66,7 @@ class Screen {
     ++ends_.back();
   }
   std::size_t rows() const { return ends_.size(); }
+  std::size_t cells() const { return cells_.size(); }
   std::size_t lastRowSize() const {
     return ends_.back() - (ends_.size() > 1 ? ends_[ends_.size() - 2] : 0);
   }
@@ -147,7 +150,7 @@ Start screenStart(std::string_view file, std::vector<std::size_t>& clears) {
 }
 
 Screen modelScreen(std::string_view file, const Start& start) {
-  Screen rows;
+  Screen rows(file.size() - start.offset);
   std::size_t row = 0;
   std::size_t column = 0;
   int foreground = start.foreground;
@@ -177,10 +180,9 @@ Screen modelScreen(std::string_view file, const Start& start) {
   return rows;
 }
 
-// The code points of a UTF-8 text; fails on anything that is not UTF-8.
-std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
-  std::vector<std::uint32_t> points;
-  points.reserve(text.size());
+// Hands each code point of a UTF-8 text to `take`; fails on anything that is not UTF-8.
+template <class Take>
+void decodeUtf8(std::string_view text, Take take) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -207,20 +209,21 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
     check(length != 3 || point >= 0x800);
     check(length != 4 || (point >= 0x10000 && point <= 0x10FFFF));
     check(point < 0xD800 || point > 0xDFFF);
-    points.push_back(point);
+    take(point);
     i += length;
   }
-  return points;
 }
 
 bool isControl(std::uint32_t point) {
   return point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0);
 }
 
-// The length of the UTF-8 character starting at text[i].
-std::size_t glyphLength(std::string_view text, std::size_t i) {
+// The UTF-8 character starting at text[i], as long as its lead byte says.
+std::string_view glyphAt(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  check(i + length <= text.size());
+  return std::string_view(text.data() + i, length);
 }
 
 // The PC colour of an ANSI colour number 0 to 7.
@@ -240,15 +243,16 @@ int paletteIndex(int red, int green, int blue) {
 
 // Reads terminal output back into a screen, checking that it holds nothing else: the clear and
 // home first when the file clears the screen, then rows, each ended by CR LF, with colour
-// renditions (ANSI or 24-bit) before their text and a reset before the line end.
-Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
-  for (const std::uint32_t point : decodeUtf8(output)) check(point < 0x80 || !isControl(point));
+// renditions (ANSI or 24-bit) before their text and a reset before the line end. `cells`, here
+// and below, is how many cells the screen is expected to hold.
+Screen readTerminal(const std::string& output, bool clears, bool trueColour, std::size_t cells) {
+  decodeUtf8(output, [](std::uint32_t point) { check(point < 0x80 || !isControl(point)); });
   std::string_view rest = output;
   if (clears) {
     check(rest.substr(0, 7) == "\x1b[2J\x1b[H");
     rest.remove_prefix(7);
   }
-  Screen rows;
+  Screen rows(cells);
   std::vector<int> numbers;
   while (!rest.empty()) {
     const std::size_t end = rest.find("\r\n");
@@ -263,9 +267,9 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] != '\x1b') {
         check(coloured && !reset && static_cast<unsigned char>(line[i]) >= 0x20);
-        const std::size_t length = glyphLength(line, i);
-        rows.add({packed(line.substr(i, length)), foreground, background});
-        i += length;
+        const std::string_view glyph = glyphAt(line, i);
+        rows.add({packed(glyph), foreground, background});
+        i += glyph.size();
         continue;
       }
       check(holdsAt(line, i, "\x1b["));
@@ -315,18 +319,18 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
   return rows;
 }
 
-Screen readPlain(const std::string& text) {
-  for (const std::uint32_t point : decodeUtf8(text)) check(point == '\n' || !isControl(point));
-  Screen rows;
+Screen readPlain(const std::string& text, std::size_t cells) {
+  decodeUtf8(text, [](std::uint32_t point) { check(point == '\n' || !isControl(point)); });
+  Screen rows(cells);
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     check(end != std::string_view::npos);
     rows.addRow();
     for (std::size_t i = 0; i < end;) {
-      const std::size_t length = glyphLength(rest, i);
-      rows.add({packed(rest.substr(i, length)), 0, 0});
-      i += length;
+      const std::string_view glyph = glyphAt(rest, i);
+      rows.add({packed(glyph), 0, 0});
+      i += glyph.size();
     }
     rest.remove_prefix(end + 1);
   }
@@ -335,16 +339,20 @@ Screen readPlain(const std::string& text) {
 
 // The text of a page, entities read back; fails on markup, a control or a bare "&".
 std::string unescapeHtml(std::string_view text, bool newlines) {
-  for (const std::uint32_t point : decodeUtf8(text)) {
+  decodeUtf8(text, [newlines](std::uint32_t point) {
     check(!isControl(point) || (newlines && point == '\n'));
     check(point != '<' && point != '>' && point != '"' && point != '\'');
-  }
+  });
   static constexpr std::string_view kEntities[][2] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
   std::string plain;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] != '&') {
-      plain += text[i++];
+      // The run up to the next entity at once.
+      std::size_t end = i;
+      while (end < text.size() && text[end] != '&') ++end;
+      plain.append(text.data() + i, end - i);
+      i = end;
       continue;
     }
     bool known = false;
@@ -385,7 +393,8 @@ std::string escapedTitle(std::string_view title) {
 
 // Reads a page back into a screen: the page's own head with the title, then rows joined by
 // newlines in one <pre>, each a run of spans and, when it holds cells, blanks up to 80 columns.
-Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows) {
+Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows,
+                std::size_t cells) {
   const std::string head = jxkvsx::testing::renderHtml(jxkvsx::testing::DisplayScreen{}, title);
   const std::size_t pre = head.find("<pre>") + 5;
   check(html.compare(0, pre, head, 0, pre) == 0);
@@ -394,7 +403,7 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
   check(html.size() >= pre + kTail.size() &&
         html.compare(html.size() - kTail.size(), kTail.size(), kTail) == 0);
   std::string_view body(html.data() + pre, html.size() - pre - kTail.size());
-  Screen rows;
+  Screen rows(cells);
   if (body.empty() && modelRows == 0) return rows;
   rows.addRow();
   while (!body.empty()) {
@@ -432,9 +441,9 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
     check(close != std::string_view::npos && close > 0);
     const std::string text = unescapeHtml(body.substr(0, close), false);
     for (std::size_t i = 0; i < text.size();) {
-      const std::size_t length = glyphLength(text, i);
-      rows.add({packed(std::string_view(text).substr(i, length)), foreground, background});
-      i += length;
+      const std::string_view glyph = glyphAt(text, i);
+      rows.add({packed(glyph), foreground, background});
+      i += glyph.size();
     }
     body.remove_prefix(close + 7);
   }
@@ -577,13 +586,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(result.outcome == Outcome::shown);
     if (renderer == 0) {
-      check(readPlain(out.text) == model.withoutColours());
+      check(readPlain(out.text, model.cells()) == model.withoutColours());
       check(out.text == jxkvsx::testing::renderPlainText(whole));
     } else if (renderer == 1) {
-      check(readTerminal(out.text, start.clears, trueColour) == model);
+      check(readTerminal(out.text, start.clears, trueColour, model.cells()) == model);
       check(out.text == jxkvsx::testing::renderTerminal(whole, rendering));
     } else {
-      check(readHtml(out.text, title, model.rows()) == model);
+      check(readHtml(out.text, title, model.rows(), model.cells()) == model);
       check(out.text == jxkvsx::testing::renderHtml(whole, title));
     }
   }
