@@ -27,14 +27,20 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Lines counted by one kernel, or 5 for a line too long; each piece in its own buffer.
+// Lines counted by one kernel, or 5 for a line too long; each piece in a buffer of its own
+// size, so that a read past either end of it is caught. The pieces but the last all have the
+// same size and take turns in one buffer: one allocation for each would cost more than the
+// kernels.
 jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_view bytes,
                                      std::size_t piece) {
   jxkvsx::LineCount count;
+  std::vector<char> whole(std::min(piece, bytes.size()));
+  std::vector<char> last;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t size = std::min(piece, bytes.size() - at);
-    const std::vector<char> stretch(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    std::vector<char>& stretch = size == whole.size() ? whole : last;
+    stretch.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
     const std::uint64_t before = count.offset;
     const jxkvsx::CountStop stop =
         counter(stretch.data(), size, jxkvsx::TextFile::kLineLimit, count);
@@ -57,10 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes = jxkvsx::fuzzing::takeFile(input);
   const std::size_t piece = jxkvsx::fuzzing::readPieceFor(chosen, bytes.size());
 
-  // The lines that reading until the end test gives, by the rules.
-  const jxkvsx::testing::ModelReading reading = jxkvsx::testing::modelReadAll(bytes);
-  const jxkvsx::testing::ModelCount lines{reading.error == 0 ? reading.lines.size() : 0,
-                                          reading.error};
+  // The lines that reading until the end test gives, by the rules, counted without being held.
+  const jxkvsx::testing::ModelReading reading = jxkvsx::testing::modelRead(bytes, 0);
+  const jxkvsx::testing::ModelCount lines{reading.error == 0 ? reading.count : 0, reading.error};
   for (const jxkvsx::LineCounter counter : jxkvsx::availableLineCounters()) {
     check(byKernel(counter, bytes, piece) == lines);
   }
@@ -79,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(bulk == lines);
 
-  jxkvsx::testing::ModelCount total = jxkvsx::testing::modelCountPass(bytes);
+  // The count pass's rules on the same reading: the bytes are read once for both.
+  jxkvsx::testing::ModelCount total = jxkvsx::testing::countPassOf(reading);
   total.count = std::min<std::uint64_t>(total.count, jxkvsx::kLineTotalCap);
   jxkvsx::testing::ModelCount counted;
   try {

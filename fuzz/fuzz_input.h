@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -67,12 +68,19 @@ inline std::string takeFile(InputReader& input) {
   const std::string_view head = input.bytes(headLength);
   const std::string_view middle = input.bytes(middleLength);
   const std::string_view tail = input.rest();
-  std::string file(head);
   const std::size_t room = kFileLimit - std::min(kFileLimit, head.size() + tail.size());
   const std::size_t times = middle.empty() ? 0 : std::min(repeat, room / middle.size());
-  file.reserve(head.size() + times * middle.size() + tail.size());
-  for (std::size_t i = 0; i < times; ++i) file.append(middle);
-  file.append(tail);
+  const std::size_t repeated = times * middle.size();
+  std::string file(head.size() + repeated + tail.size(), '\0');
+  char* const start = file.data() + head.size();
+  head.copy(file.data(), head.size());
+  // The middle once, then the copies made so far doubled: a few copies instead of one for each
+  // repetition, which a long line of one byte repeated made the slowest part of a run.
+  if (times != 0) middle.copy(start, middle.size());
+  for (std::size_t done = middle.size(); done < repeated; done *= 2) {
+    std::memcpy(start + done, start, std::min(done, repeated - done));
+  }
+  tail.copy(start + repeated, tail.size());
   return file;
 }
 

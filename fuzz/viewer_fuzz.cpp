@@ -52,7 +52,47 @@ struct Shown {
   int background = 0;
   friend bool operator==(const Shown&, const Shown&) = default;
 };
-using Screen = std::vector<std::vector<Shown>>;
+// A screen as shown: the cells of its rows one after another, and where each row ends. Flat,
+// so that a file of many short rows costs no allocation for each of them.
+class Screen {
+ public:
+  // A screen with room for `cells` cells, the most it is expected to hold.
+  explicit Screen(std::size_t cells) { cells_.reserve(cells); }
+  // Starts a row, empty.
+  void addRow() { ends_.push_back(cells_.size()); }
+  // Adds a cell at the end of the last row.
+  void add(Shown cell) {
+    cells_.push_back(cell);
+    ++ends_.back();
+  }
+  std::size_t rows() const { return ends_.size(); }
+  std::size_t cells() const { return cells_.size(); }
+  std::size_t lastRowSize() const {
+    return ends_.back() - (ends_.size() > 1 ? ends_[ends_.size() - 2] : 0);
+  }
+  // The same screen with every colour 0, as the plain text shows it.
+  Screen withoutColours() const {
+    Screen plain = *this;
+    for (Shown& cell : plain.cells_) cell.foreground = cell.background = 0;
+    return plain;
+  }
+  friend bool operator==(const Screen&, const Screen&) = default;
+
+ private:
+  std::vector<Shown> cells_;
+  std::vector<std::size_t> ends_;
+};
+
+// Whether `text` holds `literal` at `at`, compared byte by byte. string_view's == compares
+// through memcmp, and the fuzzer's hook on every memcmp, met here at nearly every byte of a
+// file, cost more than the model's own work.
+bool holdsAt(std::string_view text, std::size_t at, std::string_view literal) {
+  if (at > text.size() || text.size() - at < literal.size()) return false;
+  for (std::size_t k = 0; k < literal.size(); ++k) {
+    if (text[at + k] != literal[k]) return false;
+  }
+  return true;
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -78,7 +118,7 @@ void readCodes(std::string_view file, OnText onText, OnLineEnd onLineEnd, OnClea
     if (c == '\r' || c == '\n') {
       i += c == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
       onLineEnd();
-    } else if (file.substr(i, 5) == "@CLS@") {
+    } else if (c == '@' && holdsAt(file, i, "@CLS@")) {
       i += 5;
       onClear(i);
     } else if (c == '@' && i + 3 < file.size() && hexDigit(file[i + 1]) >= 0 &&
@@ -110,7 +150,7 @@ Start screenStart(std::string_view file, std::vector<std::size_t>& clears) {
 }
 
 Screen modelScreen(std::string_view file, const Start& start) {
-  Screen rows;
+  Screen rows(file.size() - start.offset);
   std::size_t row = 0;
   std::size_t column = 0;
   int foreground = start.foreground;
@@ -122,13 +162,13 @@ Screen modelScreen(std::string_view file, const Start& start) {
           ++row;
           column = 0;
         }
-        if (rows.size() <= row) rows.resize(row + 1);
-        rows[row].push_back({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]),
-                             foreground, background});
+        while (rows.rows() <= row) rows.addRow();
+        rows.add({packed(jxkvsx::kCodePage437Utf8[static_cast<unsigned char>(c)]), foreground,
+                  background});
         ++column;
       },
       [&] {
-        if (rows.size() <= row) rows.resize(row + 1);
+        while (rows.rows() <= row) rows.addRow();
         ++row;
         column = 0;
       },
@@ -140,9 +180,9 @@ Screen modelScreen(std::string_view file, const Start& start) {
   return rows;
 }
 
-// The code points of a UTF-8 text; fails on anything that is not UTF-8.
-std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
-  std::vector<std::uint32_t> points;
+// Hands each code point of a UTF-8 text to `take`; fails on anything that is not UTF-8.
+template <class Take>
+void decodeUtf8(std::string_view text, Take take) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
@@ -169,20 +209,21 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
     check(length != 3 || point >= 0x800);
     check(length != 4 || (point >= 0x10000 && point <= 0x10FFFF));
     check(point < 0xD800 || point > 0xDFFF);
-    points.push_back(point);
+    take(point);
     i += length;
   }
-  return points;
 }
 
 bool isControl(std::uint32_t point) {
   return point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0);
 }
 
-// The length of the UTF-8 character starting at text[i].
-std::size_t glyphLength(std::string_view text, std::size_t i) {
+// The UTF-8 character starting at text[i], as long as its lead byte says.
+std::string_view glyphAt(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  check(i + length <= text.size());
+  return std::string_view(text.data() + i, length);
 }
 
 // The PC colour of an ANSI colour number 0 to 7.
@@ -202,21 +243,23 @@ int paletteIndex(int red, int green, int blue) {
 
 // Reads terminal output back into a screen, checking that it holds nothing else: the clear and
 // home first when the file clears the screen, then rows, each ended by CR LF, with colour
-// renditions (ANSI or 24-bit) before their text and a reset before the line end.
-Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
-  for (const std::uint32_t point : decodeUtf8(output)) check(point < 0x80 || !isControl(point));
+// renditions (ANSI or 24-bit) before their text and a reset before the line end. `cells`, here
+// and below, is how many cells the screen is expected to hold.
+Screen readTerminal(const std::string& output, bool clears, bool trueColour, std::size_t cells) {
+  decodeUtf8(output, [](std::uint32_t point) { check(point < 0x80 || !isControl(point)); });
   std::string_view rest = output;
   if (clears) {
     check(rest.substr(0, 7) == "\x1b[2J\x1b[H");
     rest.remove_prefix(7);
   }
-  Screen rows;
+  Screen rows(cells);
+  std::vector<int> numbers;
   while (!rest.empty()) {
     const std::size_t end = rest.find("\r\n");
     check(end != std::string_view::npos);
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 2);
-    std::vector<Shown>& row = rows.emplace_back();
+    rows.addRow();
     bool coloured = false;
     bool reset = false;
     int foreground = 0;
@@ -224,15 +267,15 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] != '\x1b') {
         check(coloured && !reset && static_cast<unsigned char>(line[i]) >= 0x20);
-        const std::size_t length = glyphLength(line, i);
-        row.push_back({packed(line.substr(i, length)), foreground, background});
-        i += length;
+        const std::string_view glyph = glyphAt(line, i);
+        rows.add({packed(glyph), foreground, background});
+        i += glyph.size();
         continue;
       }
-      check(line.substr(i, 2) == "\x1b[");
+      check(holdsAt(line, i, "\x1b["));
       const std::size_t m = line.find('m', i);
       check(m != std::string_view::npos);
-      std::vector<int> numbers;
+      numbers.clear();
       std::string_view parameters = line.substr(i + 2, m - i - 2);
       i = m + 1;
       while (true) {
@@ -248,9 +291,9 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
         if (semicolon == std::string_view::npos) break;
         parameters.remove_prefix(semicolon + 1);
       }
-      if (numbers == std::vector<int>{0}) {
+      if (numbers.size() == 1 && numbers[0] == 0) {
         // The reset comes last, before the line end, after text.
-        check(coloured && !row.empty());
+        check(coloured && rows.lastRowSize() != 0);
         reset = true;
         continue;
       }
@@ -271,23 +314,23 @@ Screen readTerminal(const std::string& output, bool clears, bool trueColour) {
       }
       coloured = true;
     }
-    check(row.empty() ? !coloured : reset);
+    check(rows.lastRowSize() == 0 ? !coloured : reset);
   }
   return rows;
 }
 
-Screen readPlain(const std::string& text) {
-  for (const std::uint32_t point : decodeUtf8(text)) check(point == '\n' || !isControl(point));
-  Screen rows;
+Screen readPlain(const std::string& text, std::size_t cells) {
+  decodeUtf8(text, [](std::uint32_t point) { check(point == '\n' || !isControl(point)); });
+  Screen rows(cells);
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     check(end != std::string_view::npos);
-    std::vector<Shown>& row = rows.emplace_back();
+    rows.addRow();
     for (std::size_t i = 0; i < end;) {
-      const std::size_t length = glyphLength(rest, i);
-      row.push_back({packed(rest.substr(i, length)), 0, 0});
-      i += length;
+      const std::string_view glyph = glyphAt(rest, i);
+      rows.add({packed(glyph), 0, 0});
+      i += glyph.size();
     }
     rest.remove_prefix(end + 1);
   }
@@ -296,21 +339,25 @@ Screen readPlain(const std::string& text) {
 
 // The text of a page, entities read back; fails on markup, a control or a bare "&".
 std::string unescapeHtml(std::string_view text, bool newlines) {
-  for (const std::uint32_t point : decodeUtf8(text)) {
+  decodeUtf8(text, [newlines](std::uint32_t point) {
     check(!isControl(point) || (newlines && point == '\n'));
     check(point != '<' && point != '>' && point != '"' && point != '\'');
-  }
+  });
   static constexpr std::string_view kEntities[][2] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
   std::string plain;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] != '&') {
-      plain += text[i++];
+      // The run up to the next entity at once.
+      std::size_t end = i;
+      while (end < text.size() && text[end] != '&') ++end;
+      plain.append(text.data() + i, end - i);
+      i = end;
       continue;
     }
     bool known = false;
     for (const auto& [entity, character] : kEntities) {
-      if (text.substr(i, entity.size()) == entity) {
+      if (holdsAt(text, i, entity)) {
         plain += character;
         i += entity.size();
         known = true;
@@ -346,7 +393,8 @@ std::string escapedTitle(std::string_view title) {
 
 // Reads a page back into a screen: the page's own head with the title, then rows joined by
 // newlines in one <pre>, each a run of spans and, when it holds cells, blanks up to 80 columns.
-Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows) {
+Screen readHtml(const std::string& html, std::string_view title, std::size_t modelRows,
+                std::size_t cells) {
   const std::string head = jxkvsx::testing::renderHtml(jxkvsx::testing::DisplayScreen{}, title);
   const std::size_t pre = head.find("<pre>") + 5;
   check(html.compare(0, pre, head, 0, pre) == 0);
@@ -355,12 +403,12 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
   check(html.size() >= pre + kTail.size() &&
         html.compare(html.size() - kTail.size(), kTail.size(), kTail) == 0);
   std::string_view body(html.data() + pre, html.size() - pre - kTail.size());
-  Screen rows;
+  Screen rows(cells);
   if (body.empty() && modelRows == 0) return rows;
-  rows.emplace_back();
+  rows.addRow();
   while (!body.empty()) {
     if (body.front() == '\n') {
-      rows.emplace_back();
+      rows.addRow();
       body.remove_prefix(1);
       continue;
     }
@@ -368,12 +416,12 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
       // The blanks after a row's cells, up to 80 columns.
       std::size_t blanks = 0;
       while (blanks < body.size() && body[blanks] == ' ') ++blanks;
-      check(!rows.back().empty() && rows.back().size() + blanks == 80);
+      check(rows.lastRowSize() != 0 && rows.lastRowSize() + blanks == 80);
       check(blanks == body.size() || body[blanks] == '\n');
       body.remove_prefix(blanks);
       continue;
     }
-    check(body.substr(0, 14) == "<span class=\"f");
+    check(holdsAt(body, 0, "<span class=\"f"));
     std::size_t at = 14;
     auto number = [&] {
       const std::size_t start = at;
@@ -384,19 +432,18 @@ Screen readHtml(const std::string& html, std::string_view title, std::size_t mod
       return value;
     };
     const int foreground = number();
-    check(body.substr(at, 2) == " b");
+    check(holdsAt(body, at, " b"));
     at += 2;
     const int background = number();
-    check(body.substr(at, 2) == "\">");
+    check(holdsAt(body, at, "\">"));
     body.remove_prefix(at + 2);
     const std::size_t close = body.find("</span>");
     check(close != std::string_view::npos && close > 0);
     const std::string text = unescapeHtml(body.substr(0, close), false);
     for (std::size_t i = 0; i < text.size();) {
-      const std::size_t length = glyphLength(text, i);
-      rows.back().push_back(
-          {packed(std::string_view(text).substr(i, length)), foreground, background});
-      i += length;
+      const std::string_view glyph = glyphAt(text, i);
+      rows.add({packed(glyph), foreground, background});
+      i += glyph.size();
     }
     body.remove_prefix(close + 7);
   }
@@ -463,14 +510,6 @@ class Writer final : public jxkvsx::ByteSink {
   int writes_ = 0;
 };
 
-// The screen without its colours, for the plain text.
-Screen withoutColours(Screen screen) {
-  for (auto& row : screen) {
-    for (Shown& cell : row) cell.foreground = cell.background = 0;
-  }
-  return screen;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -502,20 +541,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t tail = file.size() - from;
 
+  // An xterm-like terminal showing UTF-8, with the built-in codes, in either colour mode: made
+  // once, as the built-in codes took longer to make than many a file to show.
+  static const auto renderingFor = [](jxkvsx::ColourMode mode) {
+    jxkvsx::TerminalRendering rendering;
+    rendering.colourMode = mode;
+    rendering.characters = jxkvsx::CharacterSet::utf8;
+    return rendering;
+  };
+  static const jxkvsx::TerminalRendering kAnsi16 = renderingFor(jxkvsx::ColourMode::ansi16);
+  static const jxkvsx::TerminalRendering kTrueColour = renderingFor(jxkvsx::ColourMode::trueColour);
+  const jxkvsx::TerminalRendering& rendering = trueColour ? kTrueColour : kAnsi16;
+
   const jxkvsx::testing::DisplayScreen whole = jxkvsx::testing::layOutDisplayFile(file);
   for (int renderer = 0; renderer < 3; ++renderer) {
     Source source(file, piece, restartable, failingRead);
     Writer out(failingWrite);
-    const jxkvsx::ColourMode mode =
-        trueColour ? jxkvsx::ColourMode::trueColour : jxkvsx::ColourMode::ansi16;
     std::unique_ptr<jxkvsx::RowRenderer> shown;
     if (renderer == 0) {
       shown = std::make_unique<jxkvsx::PlainTextRenderer>(out);
     } else if (renderer == 1) {
-      // An xterm-like terminal showing UTF-8, with the built-in codes.
-      jxkvsx::TerminalRendering rendering;
-      rendering.colourMode = mode;
-      rendering.characters = jxkvsx::CharacterSet::utf8;
       shown = std::make_unique<jxkvsx::TerminalRenderer>(out, rendering);
     } else {
       shown = std::make_unique<jxkvsx::HtmlRenderer>(out, title);
@@ -541,13 +586,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(result.outcome == Outcome::shown);
     if (renderer == 0) {
-      check(readPlain(out.text) == withoutColours(model));
+      check(readPlain(out.text, model.cells()) == model.withoutColours());
       check(out.text == jxkvsx::testing::renderPlainText(whole));
     } else if (renderer == 1) {
-      check(readTerminal(out.text, start.clears, trueColour) == model);
-      check(out.text == jxkvsx::testing::renderTerminal(whole, mode));
+      check(readTerminal(out.text, start.clears, trueColour, model.cells()) == model);
+      check(out.text == jxkvsx::testing::renderTerminal(whole, rendering));
     } else {
-      check(readHtml(out.text, title, model.size()) == model);
+      check(readHtml(out.text, title, model.rows(), model.cells()) == model);
       check(out.text == jxkvsx::testing::renderHtml(whole, title));
     }
   }

@@ -45,6 +45,11 @@ using jxkvsx::testing::MemoryFileSystem;
 using Operation = MemoryFileSystem::Operation;
 
 constexpr std::size_t kConfigurationLimit = 1024;
+// The scan reads at most this many lines; the model holds no more, and only counts the rest.
+constexpr std::size_t kScannedLines = 301;
+// What the files besides the configuration and the log hold before a run.
+constexpr std::string_view kOldReport = "an earlier report";
+constexpr std::string_view kReadOnly = "read-only";
 
 // The event phrases in the table's order, each with the length a window must match and the
 // label of its report row.
@@ -130,13 +135,16 @@ jxkvsx::EventCounters countsOf(const std::vector<std::string>& lines, std::size_
     return table;
   }();
   jxkvsx::EventCounters counters;
-  char window[10];
+  // The line upper-cased once: each window is then its bytes from the window's start.
+  std::string upperLine;
   for (std::size_t n = 0; n < scanned; ++n) {
     std::string_view line = lines[n];
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    upperLine.resize(line.size());
+    for (std::size_t k = 0; k < line.size(); ++k) upperLine[k] = upper(line[k]);
     // Windows start at 1 to L - 10: the line's last byte is never in one.
     for (std::size_t i = 0; i + 10 < line.size(); ++i) {
-      for (std::size_t k = 0; k < 10; ++k) window[k] = upper(line[i + k]);
+      const char* const window = upperLine.data() + i;
       for (const std::size_t e : byFirstByte[static_cast<unsigned char>(window[0])]) {
         if (startsWith(window, kPhrases[e].text)) addOne(counters.eventCount[e]);
       }
@@ -156,15 +164,19 @@ std::string trapMessage(int number) {
          std::string(jxkvsx::kGeneralMessageEnd) + "\n";
 }
 
-// The report the writer gives for these counts with no total zero, on a file of its own.
+// The report the writer gives for these counts with no total zero, on a file of its own. The
+// file system and the text file are made once and the file opened anew (so emptied) for each
+// report: a text file's read buffer is large, and taking it for every run cost as much as the
+// rest of the report.
 std::string rendered(const jxkvsx::AnalyzerConfig& config, const jxkvsx::EventCounters& counters) {
   jxkvsx::ReportTotals totals = jxkvsx::computeTotals(counters);
   for (std::int32_t* total :
        {&totals.logonTotal, &totals.fileActivityTotal, &totals.messageActivityTotal}) {
     if (*total == 0) *total = 1;
   }
-  MemoryFileSystem files;
-  jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
+  static MemoryFileSystem files;
+  static jxkvsx::TextFile file(files, jxkvsx::testing::fakeDrives());
+  files.log.clear();
   file.openForOutput("R");
   jxkvsx::writeReportLines(file, config, counters, totals, jxkvsx::testing::FakeClock().now());
   file.close();
@@ -180,9 +192,21 @@ std::string withDateLineOf(std::string report, const std::string& model) {
   return report;
 }
 
+// Where `text` first comes in `report` from `from` on, compared byte by byte: std::string::find
+// compares through memcmp, and the fuzzer's hook on every memcmp, met at every blank of the
+// report, cost more than the search.
+std::size_t findFrom(std::string_view report, std::string_view text, std::size_t from = 0) {
+  for (std::size_t at = from; at + text.size() <= report.size(); ++at) {
+    std::size_t same = 0;
+    while (same < text.size() && report[at + same] == text[same]) ++same;
+    if (same == text.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
 // The number after `label` in `report`: a blank or "-", then digits.
 int countAfter(const std::string& report, std::string_view label, std::size_t from = 0) {
-  std::size_t at = report.find(label, from);
+  std::size_t at = findFrom(report, label, from);
   check(at != std::string::npos);
   at += label.size();
   check(at < report.size() && (report[at] == ' ' || report[at] == '-'));
@@ -194,11 +218,21 @@ int countAfter(const std::string& report, std::string_view label, std::size_t fr
   return negative ? -value : value;
 }
 
-// How many calls the in-memory file system logged as `logged` + `path`.
-int callsLogged(const MemoryFileSystem& files, const std::string& logged) {
+// Whether `text` begins with `start`, compared byte by byte: the file system's log has an
+// entry for every host read, and a memcmp for each, with the fuzzer's hook on it, cost more
+// than the reads.
+bool beginsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && findFrom(text.substr(0, start.size()), start) == 0;
+}
+
+// How many calls the in-memory file system logged as `logged` (the call, then a blank) and
+// `path`, alone or followed by a blank and more.
+int callsLogged(const MemoryFileSystem& files, std::string_view logged, std::string_view path) {
   int calls = 0;
-  for (const std::string& entry : files.log) {
-    calls += entry == logged || entry.rfind(logged + " ", 0) == 0;
+  for (const std::string_view entry : files.log) {
+    if (!beginsWith(entry, logged)) continue;
+    const std::string_view rest = entry.substr(logged.size());
+    calls += beginsWith(rest, path) && (rest.size() == path.size() || rest[path.size()] == ' ');
   }
   return calls;
 }
@@ -228,8 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   files.addFile("/bbs/jxkvsx.cfg", configuration);
-  files.addFile("/bbs/OLD.BBS", "an earlier report");
-  files.addFile("/bbs/RO.BBS", "read-only", 0444);
+  files.addFile("/bbs/OLD.BBS", std::string(kOldReport));
+  files.addFile("/bbs/RO.BBS", std::string(kReadOnly), 0444);
   files.addDirectory("/bbs/SUB");
   files.addNode("/bbs/FIFO", jxkvsx::FileKind::fifo);
   files.addFile("/bbs/activity.log", log);
@@ -251,10 +285,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       files.failOn(fault->path, fault->operation, hostError, faultAfter);
     }
   }
-  const std::map<std::string, std::string> before = {
+  // The bytes each file held before the run: the target's own, no copy of the file system's.
+  const std::map<std::string, std::string_view> before = {
       {"/bbs/jxkvsx.cfg", configuration},
-      {"/bbs/OLD.BBS", files.contents("/bbs/OLD.BBS")},
-      {"/bbs/RO.BBS", files.contents("/bbs/RO.BBS")},
+      {"/bbs/OLD.BBS", kOldReport},
+      {"/bbs/RO.BBS", kReadOnly},
       {"/bbs/activity.log", log},
   };
   const std::vector<std::string> namesBefore = namesIn(files, "/bbs");
@@ -268,17 +303,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int opensForOutput = 0;
   std::vector<std::string> opensForInput;
   for (const std::string& entry : files.log) {
-    if (entry.rfind("openWrite ", 0) == 0) {
+    if (beginsWith(entry, "openWrite ")) {
       reportPath = entry.substr(10);
       ++opensForOutput;
-    } else if (entry.rfind("openRead ", 0) == 0) {
+    } else if (beginsWith(entry, "openRead ")) {
       opensForInput.push_back(entry.substr(9));
     }
   }
   check(opensForOutput <= 1);
   // Whatever happened, no file but the report changed, and no other file came.
   for (const auto& [path, bytes] : before) {
-    if (path != reportPath) check(files.contents(path) == bytes);
+    if (path != reportPath) check(files.view(path) == bytes);
   }
   // The report is the only file that may come.
   std::vector<std::string> namesAfter = namesIn(files, "/bbs");
@@ -298,8 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // when it struck an input.
   const bool faulted =
       fault != nullptr &&
-      (fault->memory ? memoryRanOut
-                     : callsLogged(files, std::string(fault->logged) + fault->path) > faultAfter);
+      (fault->memory ? memoryRanOut : callsLogged(files, fault->logged, fault->path) > faultAfter);
   const std::int16_t faultNumber = fault == nullptr ? 0
                                    : fault->memory
                                        ? jxkvsx::err::outOfStringSpace
@@ -328,19 +362,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Only a configuration read whole names a log; the second file opened for reading is that log,
   // and only a regular file is read.
-  if (opensForInput.size() < 2 || callsLogged(files, "read " + opensForInput[1]) == 0) {
+  if (opensForInput.size() < 2 || callsLogged(files, "read ", opensForInput[1]) == 0) {
     check(trap.entered && opensForOutput == 0);
     return 0;
   }
   const std::string& logPath = opensForInput[1];
-  const jxkvsx::testing::ModelReading model = jxkvsx::testing::modelReadAll(
-      before.count(logPath) != 0 ? before.at(logPath) : files.contents(logPath));
+  const jxkvsx::testing::ModelReading model = jxkvsx::testing::modelRead(
+      before.count(logPath) != 0 ? before.at(logPath) : files.view(logPath), kScannedLines);
   if (!faulted) {
     if (model.error != 0) {
       check(trap.entered && trap.errorNumber == model.error && opensForOutput == 0);
       return 0;
     }
-    if (model.lines.size() < 3) {
+    if (model.count < 3) {
       check(trap.entered && trap.errorNumber == jxkvsx::err::inputPastEnd && opensForOutput == 0);
       return 0;
     }
@@ -351,11 +385,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The report was opened: both passes ran whole.
-  const std::size_t lines = model.lines.size();
+  const std::uint64_t lines = model.count;
   check(model.error == 0 && lines >= 3);
   check(summary.state.lineTotal ==
-        static_cast<std::int16_t>(std::min<std::size_t>(lines - 2, 300)));
-  const std::size_t scanned = std::min<std::size_t>(lines - 1, 301);
+        static_cast<std::int16_t>(std::min<std::uint64_t>(lines - 2, 300)));
+  const std::size_t scanned =
+      static_cast<std::size_t>(std::min<std::uint64_t>(lines - 1, kScannedLines));
   check(summary.state.linesScanned == static_cast<std::int16_t>(scanned));
   const jxkvsx::AnalyzerConfig& config = summary.state.config;
   const jxkvsx::EventCounters counts = countsOf(model.lines, scanned, config);
@@ -363,10 +398,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(summary.state.counters.searchCount == counts.searchCount);
 
   const std::string expected = rendered(config, counts);
-  const std::string& old = before.count(reportPath) != 0 ? before.at(reportPath) : "";
+  const std::string_view old = before.count(reportPath) != 0 ? before.at(reportPath) : "";
   if (faulted && fault->step == Step::openOutput) {
     // Opening failed: an old report stays as it was; a new one may stay, empty.
-    check(files.contents(reportPath) == old);
+    check(files.view(reportPath) == old);
     return 0;
   }
   const std::string report = withDateLineOf(files.contents(reportPath), expected);
@@ -377,14 +412,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(countAfter(report, kPhrases[e].label) == counts.eventCount[e]);
     }
     // The search rows follow the event rows, in order, each labelled as configured.
-    std::size_t from = report.find(kPhrases[11].label);
+    std::size_t from = findFrom(report, kPhrases[11].label);
     for (std::size_t k = 0; k < 3 && k < static_cast<std::size_t>(config.searchesDefined); ++k) {
       const std::string& label = config.searches[k].label;
       if (label.empty()) break;
       const std::string start = std::string(k == 0 ? "\r\n@09@  " : "\r\n  ") + label +
                                 std::string(25 - label.size(), ' ');
       check(countAfter(report, start, from) == counts.searchCount[k]);
-      from = report.find(start, from) + start.size();
+      from = findFrom(report, start, from) + start.size();
     }
     return 0;
   }

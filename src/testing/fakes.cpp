@@ -41,13 +41,13 @@ std::string parentOf(const std::string& path) {
 class MemoryReadHandle : public ReadHandle {
  public:
   MemoryReadHandle(MemoryFileSystem& fs, std::string path, MemoryFileSystem::Node node)
-      : fs_(fs), path_(std::move(path)), node_(std::move(node)) {}
+      : fs_(fs), path_(std::move(path)), logged_("read " + path_), node_(std::move(node)) {}
   FileStatus status() const override { return {node_.kind, {1, node_.inode}, node_.mode}; }
   std::int64_t read(char* buffer, std::size_t size) override {
     fs_.runHooks(path_, MemoryFileSystem::Operation::read);
     if (fs_.onRead) fs_.onRead(path_, calls_);
     const int call = calls_++;
-    fs_.log.push_back("read " + path_);
+    fs_.log.push_back(logged_);
     if (const auto error = fs_.injected(path_, MemoryFileSystem::Operation::read)) {
       return failedWith(*error);
     }
@@ -63,6 +63,8 @@ class MemoryReadHandle : public ReadHandle {
  private:
   MemoryFileSystem& fs_;
   std::string path_;
+  // The log's entry for a read, made once: a long file read in small pieces logs thousands.
+  std::string logged_;
   MemoryFileSystem::Node node_;
   std::size_t offset_ = 0;
   int calls_ = 0;
@@ -174,8 +176,12 @@ void MemoryFileSystem::remove(const std::string& path) {
 }
 
 std::string MemoryFileSystem::contents(const std::string& path) const {
+  return std::string(view(path));
+}
+
+std::string_view MemoryFileSystem::view(const std::string& path) const {
   const auto found = nodes_.find(path);
-  return found == nodes_.end() ? std::string() : *found->second.bytes;
+  return found == nodes_.end() ? std::string_view() : std::string_view(*found->second.bytes);
 }
 
 void MemoryFileSystem::failOn(const std::string& path, Operation operation, HostError hostError,

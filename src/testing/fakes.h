@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/byte_sink.h"
@@ -166,6 +167,8 @@ class MemoryFileSystem : public FileSystem {
   bool exists(const std::string& path) const { return nodes_.count(path) != 0; }
   // The bytes of a file; fails the test's expectations when missing (returns "").
   std::string contents(const std::string& path) const;
+  // The same bytes without a copy, valid until the file changes or goes.
+  std::string_view view(const std::string& path) const;
   std::string& mutableContents(const std::string& path) { return *nodes_.at(path).bytes; }
 
   // From the `afterCalls`-th call on (0 = the first), `operation` on `path` fails with

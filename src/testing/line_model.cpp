@@ -21,23 +21,24 @@ constexpr std::size_t kLineLimit = 32767;
 LineModel::LineModel(std::string_view bytes, ReadFailure failure)
     : bytes_(bytes), failure_(failure) {}
 
-std::optional<char> LineModel::next() const {
+// Called for every byte: inlined, it keeps a reading of a long log cheap next to the run it
+// checks.
+[[gnu::always_inline]] inline std::optional<char> LineModel::next() const {
   if (position_ >= failure_.offset) fail(failure_.error);
   if (position_ >= bytes_.size()) return std::nullopt;
   return bytes_[position_];
 }
 
-std::string LineModel::readLine() {
+template <class Store>
+void LineModel::takeLine(Store store) {
   // 1. No byte at all, or a Ctrl-Z first: past the end.
   if (!dataAvailable_) fail(err::inputPastEnd);
   if (const std::optional<char> first = next(); !first || *first == kCtrlZ) {
     dataAvailable_ = false;
     fail(err::inputPastEnd);
   }
-  std::string line;
-  auto store = [&line](char byte) {
-    line.push_back(byte);
-    if (line.size() >= kLineLimit) fail(err::illegalFunctionCall);
+  auto keep = [&store](char byte) {
+    if (store(byte) >= kLineLimit) fail(err::illegalFunctionCall);
   };
   // Whether the byte just before, in the file, is an LF stored in this line.
   bool lfOfThisLineBefore = false;
@@ -46,21 +47,21 @@ std::string LineModel::readLine() {
     const std::optional<char> byte = next();
     if (!byte) {  // the physical end ends the line and the file
       dataAvailable_ = false;
-      return line;
+      return;
     }
     ++position_;
     switch (*byte) {
       case kCr:
         if (lfOfThisLineBefore) {
-          store(kCr);
+          keep(kCr);
           lfOfThisLineBefore = false;
           break;
         }
         // 3. The line ends; an LF right after it is taken with it.
         if (const std::optional<char> after = next(); after && *after == kLf) ++position_;
-        return line;
+        return;
       case kLf:
-        store(kLf);
+        keep(kLf);
         lfOfThisLineBefore = true;
         break;
       case kNul:
@@ -68,12 +69,31 @@ std::string LineModel::readLine() {
         break;
       case kCtrlZ:
         dataAvailable_ = false;
-        return line;
+        return;
       default:
-        store(*byte);
+        keep(*byte);
         lfOfThisLineBefore = false;
     }
   }
+}
+
+std::string LineModel::readLine() {
+  // Grown by hand rather than by push_back, which is not inlined here and, as the standard
+  // library's, carries the fuzzer's instrumentation into every byte of the model.
+  std::string line(64, '\0');
+  std::size_t size = 0;
+  takeLine([&line, &size](char byte) {
+    if (size == line.size()) line.resize(2 * size);
+    line[size++] = byte;
+    return size;
+  });
+  line.resize(size);
+  return line;
+}
+
+void LineModel::skipLine() {
+  std::size_t stored = 0;
+  takeLine([&stored](char) { return ++stored; });
 }
 
 bool LineModel::atEnd() {
@@ -86,10 +106,21 @@ bool LineModel::atEnd() {
 }
 
 ModelReading modelReadAll(std::string_view bytes, ReadFailure failure) {
+  return modelRead(bytes, std::numeric_limits<std::size_t>::max(), failure);
+}
+
+ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure) {
   LineModel file(bytes, failure);
   ModelReading reading;
   try {
-    while (!file.atEnd()) reading.lines.push_back(file.readLine());
+    while (!file.atEnd()) {
+      if (reading.count < kept) {
+        reading.lines.push_back(file.readLine());
+      } else {
+        file.skipLine();
+      }
+      ++reading.count;
+    }
   } catch (const RunError& error) {
     reading.error = error.number();
   }
@@ -100,16 +131,22 @@ ModelCount modelCountPass(std::string_view bytes, ReadFailure failure) {
   LineModel file(bytes, failure);
   ModelCount result;
   try {
-    file.readLine();
-    file.readLine();
+    file.skipLine();
+    file.skipLine();
     do {
-      file.readLine();
+      file.skipLine();
       ++result.count;
     } while (!file.atEnd());
   } catch (const RunError& error) {
     return {0, error.number()};
   }
   return result;
+}
+
+ModelCount countPassOf(const ModelReading& reading) {
+  if (reading.error != 0) return {0, reading.error};
+  if (reading.count < 3) return {0, err::inputPastEnd};
+  return {reading.count - 2, 0};
 }
 
 std::vector<LineInput> trickyLineInputs() {

@@ -30,12 +30,19 @@ class LineModel {
   // The next line without its line end and NULs. Raises RunError 62 when no byte is left, 5
   // when the line reaches 32,767 bytes, and the failure's error for a byte it cannot read.
   std::string readLine();
+  // Reads the next line as readLine does, by the same rules and with the same errors, but keeps
+  // none of it.
+  void skipLine();
   // True when no further line can be read. Consumes nothing.
   bool atEnd();
 
  private:
   // The byte at the reading position, or none at the physical end of the file.
   std::optional<char> next() const;
+  // readLine's rules, handing each stored byte to `store`, which returns how many the line
+  // holds now.
+  template <class Store>
+  void takeLine(Store store);
 
   std::string_view bytes_;
   ReadFailure failure_;
@@ -43,13 +50,18 @@ class LineModel {
   bool dataAvailable_ = true;
 };
 
-// Every line of `bytes`, read until the end test reports the end, or the error that stopped
-// the reading (0 when none).
+// The lines of `bytes`, read until the end test reports the end, and the error that stopped
+// the reading (0 when none). `lines` holds the first `kept` of them (every one from
+// modelReadAll); `count` is how many were read.
 struct ModelReading {
   std::vector<std::string> lines;
+  std::uint64_t count = 0;
   int error = 0;
 };
 ModelReading modelReadAll(std::string_view bytes, ReadFailure failure = {});
+// The same reading, the bytes read once, holding only the first `kept` lines: those past them
+// are read by the same rules and counted.
+ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure = {});
 
 // The count pass by its rules: two lines read and dropped, then one line read and counted
 // before each end test, until the end. The count is not capped. 0 with the error number when
@@ -60,6 +72,10 @@ struct ModelCount {
   friend bool operator==(const ModelCount&, const ModelCount&) = default;
 };
 ModelCount modelCountPass(std::string_view bytes, ReadFailure failure = {});
+// What the count pass gives on the bytes of `reading`, without reading them again: the count
+// pass reads the lines the end test lets through, but its first three without asking, so an
+// error stops it wherever it comes and fewer than three lines end in 62.
+ModelCount countPassOf(const ModelReading& reading);
 
 // A file's bytes for holding a line reader to the model, with what they are.
 struct LineInput {
