@@ -114,8 +114,8 @@ void addOne(std::int16_t& count) {
   if (count < 32767) ++count;
 }
 
-// Whether the window starts with `text`, byte by byte.
-bool startsWith(const char* window, std::string_view text) {
+// Whether the window starts with `text`, byte by byte. Inlined: it is called for every window.
+[[gnu::always_inline]] inline bool startsWith(const char* window, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (window[i] != text[i]) return false;
   }
