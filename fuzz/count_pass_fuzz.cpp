@@ -21,6 +21,9 @@
 #include "testing/fakes.h"
 #include "testing/line_model.h"
 
+// libFuzzer's hook for a traced comparison of two 64-bit values.
+extern "C" void __sanitizer_cov_trace_cmp8(std::uint64_t left, std::uint64_t right);
+
 namespace {
 
 void check(bool condition) {
@@ -44,6 +47,10 @@ jxkvsx::testing::ModelCount byKernel(jxkvsx::LineCounter counter, std::string_vi
     const std::uint64_t before = count.offset;
     const jxkvsx::CountStop stop =
         counter(stretch.data(), size, jxkvsx::TextFile::kLineLimit, count);
+    // The kernels are built without comparison tracing (CMakeLists.txt), which cost two thirds
+    // of this target; this is the one compare of theirs worth the fuzzer's while, how far the
+    // open line is from the limit, from which it learns to make lines of 32,767 bytes.
+    __sanitizer_cov_trace_cmp8(count.lineStored, jxkvsx::TextFile::kLineLimit);
     if (stop == jxkvsx::CountStop::lineTooLong) return {0, jxkvsx::err::illegalFunctionCall};
     if (stop == jxkvsx::CountStop::ctrlZ) {
       check(bytes[at + static_cast<std::size_t>(count.offset - before)] == '\x1a');

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
@@ -194,9 +195,16 @@ std::string withDateLineOf(std::string report, const std::string& model) {
 
 // Where `text` first comes in `report` from `from` on, compared byte by byte: std::string::find
 // compares through memcmp, and the fuzzer's hook on every memcmp, met at every blank of the
-// report, cost more than the search.
+// report, cost more than the search. The places are found by memchr on the text's first byte
+// that is not a blank: tried at every byte, the search was an eighth of a short run.
 std::size_t findFrom(std::string_view report, std::string_view text, std::size_t from = 0) {
+  if (text.empty()) return from <= report.size() ? from : std::string_view::npos;
+  const std::size_t key = std::min(text.find_first_not_of(' '), text.size() - 1);
   for (std::size_t at = from; at + text.size() <= report.size(); ++at) {
+    const void* const found = std::memchr(report.data() + at + key, text[key],
+                                          report.size() - text.size() + 1 - at);
+    if (found == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - report.data()) - key;
     std::size_t same = 0;
     while (same < text.size() && report[at + same] == text[same]) ++same;
     if (same == text.size()) return at;
