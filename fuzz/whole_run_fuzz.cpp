@@ -201,8 +201,8 @@ std::size_t findFrom(std::string_view report, std::string_view text, std::size_t
   if (text.empty()) return from <= report.size() ? from : std::string_view::npos;
   const std::size_t key = std::min(text.find_first_not_of(' '), text.size() - 1);
   for (std::size_t at = from; at + text.size() <= report.size(); ++at) {
-    const void* const found = std::memchr(report.data() + at + key, text[key],
-                                          report.size() - text.size() + 1 - at);
+    const void* const found =
+        std::memchr(report.data() + at + key, text[key], report.size() - text.size() + 1 - at);
     if (found == nullptr) break;
     at = static_cast<std::size_t>(static_cast<const char*>(found) - report.data()) - key;
     std::size_t same = 0;
