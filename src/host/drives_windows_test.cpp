@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/utf16_windows.h"
+
 namespace jxkvsx {
 namespace {
+
+constexpr std::uint32_t kEveryDrive = (1u << 26) - 1;
 
 TEST(HostDrives, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
   struct Case {
@@ -27,7 +32,8 @@ TEST(HostDrives, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
       {"nothing at all", {{'C', ""}}, {{'C', ""}}},
   };
   for (const Case& c : cases) {
-    const DriveTable drives = driveTableFrom(c.mappings, windowsDrives('D'), isAbsoluteWindowsPath);
+    const DriveTable drives =
+        driveTableFrom(c.mappings, windowsDrives('D', kEveryDrive), isAbsoluteWindowsPath);
     std::vector<std::pair<char, std::string>> changed;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       if (drives.rootOf(letter) != std::string{letter, ':', '/'}) {
@@ -36,6 +42,40 @@ TEST(HostDrives, EveryLetterIsItsOwnDriveUnlessTheHostMapsIt) {
     }
     EXPECT_EQ(changed, c.changed) << "case " << c.name;
     EXPECT_EQ(drives.currentDrive, 'D') << "case " << c.name;
+  }
+}
+
+// A letter the machine has no drive for is none, so that a path on it is refused before its
+// names; the current drive is always one.
+TEST(HostDrives, OnlyTheDrivesThereAreAreDrives) {
+  const DriveTable drives = windowsDrives('d', (1u << ('C' - 'A')) | (1u << ('Z' - 'A')));
+  std::string letters;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!drives.rootOf(letter).empty()) letters.push_back(letter);
+  }
+  EXPECT_EQ(letters, "CDZ");
+  EXPECT_EQ(drives.currentDrive, 'D');
+  EXPECT_EQ(drives.rootOf('Z'), "Z:/");
+  EXPECT_EQ(drives.readings, NameReadings::codePage437First);
+}
+
+TEST(HostDrives, ADrivesCurrentDirectoryIsTheNamesBelowItsRoot) {
+  struct Case {
+    char letter;
+    const wchar_t* full;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {'D', L"D:\\", {}},
+      {'D', L"D:\\BBS\\", {"BBS"}},
+      {'d', L"D:\\BBS", {"BBS"}},
+      {'D', L"d:\\Board Files\\Caf\u00e9", {"Board Files", "Caf\xC3\xA9"}},
+      {'E', L"D:\\BBS", {}},  // not on the drive asked about
+      {'D', L"\\\\server\\share\\BBS", {}},
+      {'D', L"", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(directoriesBelowTheRoot(c.letter, c.full), c.names) << "case " << utf8Of(c.full);
   }
 }
 
