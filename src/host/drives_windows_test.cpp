@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/file_system_windows.h"
 #include "host/utf16_windows.h"
 
 namespace jxkvsx {
@@ -77,6 +78,21 @@ TEST(HostDrives, ADrivesCurrentDirectoryIsTheNamesBelowItsRoot) {
   for (const Case& c : cases) {
     EXPECT_EQ(directoriesBelowTheRoot(c.letter, c.full), c.names) << "case " << utf8Of(c.full);
   }
+}
+
+// The hidden "=C:" variable that `cd /d C:\WINDOWS` leaves is where C: goes on from when it is
+// not the current drive; a mapped C: starts at its root.
+TEST(HostDrives, TheCurrentDirectoryWindowsKeepsForEachDrive) {
+  HostFileSystem files;
+  if (currentDriveOfTheProcess() == 'C') GTEST_SKIP() << "the tests run on drive C:";
+  ASSERT_TRUE(SetEnvironmentVariableW(L"=C:", L"C:\\windows"));
+  const DriveTable drives = hostDrives({}, files);
+  EXPECT_EQ(drives.currentDirectoryOf('C'), (std::vector<std::string>{"windows"}));
+  EXPECT_TRUE(drives.currentDirectoryOf(drives.currentDrive).empty());
+  const DriveMapping mapped[] = {{'C', "C:\\windows"}};
+  EXPECT_TRUE(hostDrives(mapped, files).currentDirectoryOf('C').empty());
+  SetEnvironmentVariableW(L"=C:", nullptr);
+  EXPECT_TRUE(hostDrives({}, files).currentDirectoryOf('C').empty()) << "C:'s root";
 }
 
 }  // namespace
