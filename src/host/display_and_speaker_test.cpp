@@ -47,7 +47,7 @@ TEST(DisplayAndSpeakerFor, TheChoiceDecidesWhatIsWrittenAndHeard) {
   for (const Case& c : cases) {
     DisplayChoice choice;
     choice.terminal = c.terminal;
-    choice.rendering.capabilities.bell = "\a";
+    choice.rendering.capabilities.bell.push_back('\a');  // see builtInXtermCapabilities
     StringSink out;
     FixedWindow window;
     NoGuard guard;
