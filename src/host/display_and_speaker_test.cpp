@@ -47,7 +47,8 @@ TEST(DisplayAndSpeakerFor, TheChoiceDecidesWhatIsWrittenAndHeard) {
   for (const Case& c : cases) {
     DisplayChoice choice;
     choice.terminal = c.terminal;
-    choice.rendering.capabilities.bell.push_back('\a');  // see builtInXtermCapabilities
+    choice.rendering.capabilities.bell.assign(
+        1, '\a');  // not from a literal: see builtInXtermCapabilities
     StringSink out;
     FixedWindow window;
     NoGuard guard;
