@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/event_table.h"
@@ -20,7 +21,11 @@ using testing::tallyWindow;
 AnalyzerConfig withSearches(std::vector<std::string> texts) {
   AnalyzerConfig config;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    config.searches[k].label = "S" + std::to_string(k + 1);
+    // Built apart and moved in, neither put in front of a string nor assigned from a literal:
+    // see integerText.
+    std::string label(1, 'S');
+    label += std::to_string(k + 1);
+    config.searches[k].label = std::move(label);
     config.searches[k].searchText = texts[k];
     config.searches[k].searchLength = static_cast<std::int16_t>(texts[k].size());
   }
@@ -107,7 +112,7 @@ TEST(WindowTally, UserSearches) {
     std::vector<int> counts;
   };
   const Case cases[] = {
-      {"AA in a run of A", {"AA"}, "x" + std::string(13, 'A') + "y", {4, 0, 0}},
+      {"AA in a run of A", {"AA"}, std::string("x").append(13, 'A') + "y", {4, 0, 0}},
       {"empty text counts every window", {""}, std::string(25, 'z'), {15, 0, 0}},
       {"empty text on a short line", {""}, "short", {0, 0, 0}},
       {"length 10", {"SIGNED OFF"}, "x signed off.", {1, 0, 0}},

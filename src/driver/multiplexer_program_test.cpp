@@ -109,7 +109,9 @@ std::string windowAfter(Multiplexer multiplexer, const std::string& term,
     window = readFile(hardcopy);
     if (window.find("\nend") != std::string::npos || window.starts_with("end")) break;
   }
-  std::system((stop + " >/dev/null 2>&1").c_str());
+  // The server may be gone already with the window it ran; what stopping it says does not
+  // matter to the test (the C library's fortified system() wants it taken).
+  [[maybe_unused]] const int stopped = std::system((stop + " >/dev/null 2>&1").c_str());
   return trimmed(window);
 }
 

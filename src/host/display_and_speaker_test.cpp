@@ -47,7 +47,8 @@ TEST(DisplayAndSpeakerFor, TheChoiceDecidesWhatIsWrittenAndHeard) {
   for (const Case& c : cases) {
     DisplayChoice choice;
     choice.terminal = c.terminal;
-    choice.rendering.capabilities.bell = "\a";
+    // Not assigned from a literal: see builtInXtermCapabilities.
+    choice.rendering.capabilities.bell.assign(1, '\a');
     StringSink out;
     FixedWindow window;
     NoGuard guard;

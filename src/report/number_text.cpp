@@ -44,7 +44,11 @@ std::string zeroPadded(int value, std::size_t width) {
 std::string integerText(std::int16_t n) {
   // Widened first: the magnitude of -32768 does not fit in 16 bits.
   const std::int32_t wide = n;
-  return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide);
+  // The sign is the string the digits are appended to: GCC 12 at -O3 takes a text put in front
+  // of a string (insert at 0) for an overlapping copy and warns (-Wrestrict) where none is.
+  std::string text(1, wide < 0 ? '-' : ' ');
+  text += std::to_string(wide < 0 ? -wide : wide);
+  return text;
 }
 
 std::string integerItem(std::int16_t n) {
@@ -95,17 +99,22 @@ std::string realText(float x) {
   }
   while (text.size() > 1 && text.back() == '0') text.pop_back();
 
+  // Appended to the sign, never put in front of a string: see integerText.
   const int length = static_cast<int>(text.size());
-  std::string number;
+  std::string number(1, sign);
   if (point <= 0) {
-    number = "." + std::string(static_cast<std::size_t>(-point), '0') + text;
+    number += '.';
+    number.append(static_cast<std::size_t>(-point), '0');
+    number += text;
   } else if (point >= length) {
-    number = text + std::string(static_cast<std::size_t>(point - length), '0');
+    number += text;
+    number.append(static_cast<std::size_t>(point - length), '0');
   } else {
-    number = text.substr(0, static_cast<std::size_t>(point)) + "." +
-             text.substr(static_cast<std::size_t>(point));
+    number.append(text, 0, static_cast<std::size_t>(point));
+    number += '.';
+    number.append(text, static_cast<std::size_t>(point));
   }
-  return sign + number;
+  return number;
 }
 
 std::string realItem(float x) {

@@ -81,7 +81,7 @@ TerminalCapabilities entryWith(void (*change)(TerminalCapabilities&)) {
   entry.lineDrawingPairs = "qqxx";
   entry.enterLineDrawing = unpadded("\x1b(0");
   entry.leaveLineDrawing = unpadded("\x1b(B");
-  entry.bell = "\a";
+  entry.bell.push_back('\a');  // not assigned: see builtInXtermCapabilities
   change(entry);
   return entry;
 }

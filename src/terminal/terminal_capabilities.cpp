@@ -96,7 +96,9 @@ TerminalCapabilities builtInXtermCapabilities() {
   terminal.resetAttributes = unpadded("\x1b[0m");
   terminal.bold = unpadded("\x1b[1m");
   terminal.reverse = unpadded("\x1b[7m");
-  terminal.bell = "\a";
+  // Pushed, not assigned from a literal: GCC 12 at -O3 takes that assignment's copy for an
+  // overlapping one and warns (-Wrestrict) where none is.
+  terminal.bell.push_back('\a');
   terminal.cursorTo.reserve(std::size_t{kRows} * kColumns);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {

@@ -52,8 +52,9 @@ void beforeOpening(const char* path) {
   const char* away = std::getenv("JXKVSX_RACE_AWAY");
   if (race().linked || away == nullptr || !isNamed(path, "JXKVSX_RACE_REPORT")) return;
   race().linked = true;
-  // A link that cannot be made leaves the run as it was, which the test sees.
-  ::link(besides(path, away).c_str(), path);
+  // A link that cannot be made leaves the run as it was, which the test sees; its result is
+  // taken only because the C library's fortified link() wants it taken.
+  [[maybe_unused]] const int linked = ::link(besides(path, away).c_str(), path);
 }
 
 void afterOpening(const char* path, int fd) {
