@@ -1,6 +1,7 @@
 // The path rules as a whole: a DOS path opened for input or output on a small in-memory tree
 // (names in mixed case, shaped and unshaped, code page 437 bytes and their UTF-8 forms), with
-// drive letters mapped to host directories, a working directory and, at times, one host node
+// drive letters mapped to host directories, at times a drive's own current directory, a working
+// directory and, at times, one host node
 // whose status or listing the host refuses once the drive table is built (as a disk taken out
 // during a run). A model of the rules written here says which error comes, or which host file
 // is opened; the text-file layer must agree. Device names as file names are among the rules.
@@ -9,8 +10,10 @@
 // are rotated from byte order, and bit 7 also reverses them), u8 working directory (an entry),
 // u8 the entry the host refuses (bits 0 to 3: the entry, 0 for none; bit 4: its listing is
 // refused rather than its status), u8 host error, 8 bytes of drive mappings for A: to H:, u8
-// number of entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS
-// path.
+// the host's drive directory and readings (bits 0 to 2: a drive A: to H:; bits 3 to 6: an entry
+// below that drive's root, 0 for none, which becomes its current directory as Windows keeps
+// one; bit 7: names read code page 437 first, then as UTF-8, as on Windows), u8 number of
+// entries, the entries (u8 parent, u8 kind, then the name as a text), then the DOS path.
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +98,9 @@ HostError statusOf(const Host& host, const std::string& path, Node& node) {
 // the host has a directory there; "" for a letter that is no drive.
 struct Drives {
   std::string roots[26];
+  // The host names from a drive's root to its current directory; none for its root.
+  std::vector<std::string> directories[26];
+  bool codePage437First = false;
   static constexpr char current = 'C';
   const std::string& of(char letter) const { return roots[letter - 'A']; }
 };
@@ -167,6 +173,39 @@ std::string shaped(std::string_view name) {
   return result;
 }
 
+// Whether `text` is UTF-8: each lead byte followed by the continuation bytes its row allows.
+bool isUtf8(std::string_view text) {
+  struct Row {
+    unsigned char firstLead, lastLead;
+    unsigned char secondLow, secondHigh;  // the range of the byte after the lead
+    int continuations;                    // every byte after the lead
+  };
+  static constexpr Row kRows[] = {
+      {0xC2, 0xDF, 0x80, 0xBF, 1}, {0xE0, 0xE0, 0xA0, 0xBF, 2}, {0xE1, 0xEC, 0x80, 0xBF, 2},
+      {0xED, 0xED, 0x80, 0x9F, 2}, {0xEE, 0xEF, 0x80, 0xBF, 2}, {0xF0, 0xF0, 0x90, 0xBF, 3},
+      {0xF1, 0xF3, 0x80, 0xBF, 3}, {0xF4, 0xF4, 0x80, 0x8F, 3},
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) continue;
+    const Row* row = nullptr;
+    for (const Row& r : kRows) {
+      if (lead >= r.firstLead && lead <= r.lastLead) row = &r;
+    }
+    if (row == nullptr || text.size() - i < static_cast<std::size_t>(row->continuations)) {
+      return false;
+    }
+    for (int k = 0; k < row->continuations; ++k) {
+      const auto next = static_cast<unsigned char>(text[i++]);
+      const unsigned char low = k == 0 ? row->secondLow : 0x80;
+      const unsigned char high = k == 0 ? row->secondHigh : 0xBF;
+      if (next < low || next > high) return false;
+    }
+  }
+  return true;
+}
+
 std::string utf8Form(std::string_view name) {
   std::string utf8;
   for (char c : name) {
@@ -181,14 +220,15 @@ std::string utf8Form(std::string_view name) {
 }
 
 // Looks a name up in a directory: as written, then the first name in byte order equal to it
-// but for ASCII case; then the same for its UTF-8 form. Returns the host's answer for what it
-// found, and its path (the spelling as written when nothing was found).
+// but for ASCII case; then the same for its UTF-8 form (or, read code page 437 first, the UTF-8
+// form and then the bytes as written when they are UTF-8). Returns the host's answer for what it
+// found, and its path (the first spelling when nothing was found).
 HostError lookUp(const Host& host, const std::string& dir, const std::string& name,
-                 std::string& found, Node& node) {
-  const std::string utf8 = utf8Form(name);
-  for (int form = 0; form < 2; ++form) {
-    if (form == 1 && utf8 == name) break;
-    const std::string& spelling = form == 0 ? name : utf8;
+                 bool codePage437First, std::string& found, Node& node) {
+  std::vector<std::string> spellings = {name, utf8Form(name)};
+  if (codePage437First) std::swap(spellings[0], spellings[1]);
+  if (spellings[0] == spellings[1] || (codePage437First && !isUtf8(name))) spellings.pop_back();
+  for (const std::string& spelling : spellings) {
     found = join(dir, spelling);
     if (const HostError error = statusOf(host, found, node); error != HostError::notFound) {
       return error;
@@ -209,7 +249,7 @@ HostError lookUp(const Host& host, const std::string& dir, const std::string& na
       return statusOf(host, found, node);
     }
   }
-  found = join(dir, name);
+  found = join(dir, spellings.front());
   return HostError::notFound;
 }
 
@@ -236,9 +276,15 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
     bool fromRoot = !rest.empty() && (rest.front() == '\\' || rest.front() == '/');
     if (fromRoot) rest.remove_prefix(1);
     if (fromRoot && drive == 0) drive = Drives::current;
-    if (drive != 0 && drive != Drives::current) fromRoot = true;
     // A drive that was no directory when the table was built is refused before the names.
     if (drive != 0 && drives.of(drive).empty()) throw Refused{68};
+    // Another drive than the current one goes on from its own current directory, its root
+    // unless the host keeps one.
+    std::size_t depth = 0;
+    if (drive != 0 && drive != Drives::current && !fromRoot) {
+      depth = drives.directories[drive - 'A'].size();
+      if (depth == 0) fromRoot = true;
+    }
     for (char c : rest) {
       if (static_cast<unsigned char>(c) < 0x20 ||
           std::string_view("\"+,:;<=>[]|*?").find(c) != std::string_view::npos) {
@@ -264,7 +310,7 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
         namesDirectory = rest.empty();
         if (!names.empty()) {
           names.pop_back();
-        } else if (fromRoot) {
+        } else if (fromRoot || (depth != 0 && static_cast<std::size_t>(climbs) == depth)) {
           throw Refused{64};
         } else {
           ++climbs;
@@ -294,7 +340,12 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
       }
       at = drives.of(drive);
     }
-    if (!fromRoot) {
+    if (!fromRoot && depth != 0) {
+      const std::vector<std::string>& below = drives.directories[drive - 'A'];
+      for (std::size_t k = 0; k + static_cast<std::size_t>(climbs) < depth; ++k) {
+        at = join(at, below[k]);
+      }
+    } else if (!fromRoot) {
       at = workingDirectory;
       for (int climb = 0; climb < climbs; ++climb) {
         if (at == "/") throw Refused{64};
@@ -306,7 +357,7 @@ Outcome modelOpen(const Host& host, std::string_view text, const Drives& drives,
     for (std::size_t i = 0; i < names.size(); ++i) {
       const bool isLast = i + 1 == names.size() && !namesDirectory;
       std::string found;
-      const HostError error = lookUp(host, at, names[i], found, node);
+      const HostError error = lookUp(host, at, names[i], drives.codePage437First, found, node);
       at = found;
       if (!isLast) {
         if (error == HostError::notFound || error == HostError::notDirectory ||
@@ -372,6 +423,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HostError hostError = jxkvsx::fuzzing::hostErrorAt(input.u8());
   std::uint8_t driveBytes[kDrives];
   for (std::uint8_t& byte : driveBytes) byte = input.u8();
+  const std::uint8_t driveDirectory = input.u8();
 
   // The tree: entries under the root or under an earlier directory.
   Host host;
@@ -454,8 +506,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Both tables are built before the host refuses anything, as the program builds its own at
   // the start: a refused root is then one that has gone since.
-  const Drives modelTable = modelDrives(host, mappings);
-  const jxkvsx::DriveTable drives = jxkvsx::hostDrives(mappings, files);
+  Drives modelTable = modelDrives(host, mappings);
+  jxkvsx::DriveTable drives = jxkvsx::hostDrives(mappings, files);
+  // The drive's current directory, as the host found it at the start: an entry below its root.
+  modelTable.codePage437First = (driveDirectory & 0x80) != 0;
+  if (modelTable.codePage437First) drives.readings = jxkvsx::NameReadings::codePage437First;
+  const char directoryDrive = static_cast<char>('A' + (driveDirectory & 0x07));
+  const std::size_t directoryEntry = (driveDirectory >> 3) & 0x0f;
+  const std::string& directoryRoot = modelTable.of(directoryDrive);
+  if (directoryEntry >= 1 && directoryEntry <= entries.size() && !directoryRoot.empty()) {
+    const std::string& entry = entries[directoryEntry - 1];
+    const std::string prefix = directoryRoot == "/" ? "/" : directoryRoot + "/";
+    if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0) {
+      std::vector<std::string> below;
+      std::string_view rest = std::string_view(entry).substr(prefix.size());
+      while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        below.emplace_back(rest.substr(0, slash));
+        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+      }
+      modelTable.directories[directoryDrive - 'A'] = below;
+      drives.currentDirectories[static_cast<std::size_t>(directoryDrive - 'A')] = below;
+    }
+  }
   if (const std::size_t entry = failingEntry & 0x0f; entry >= 1 && entry <= entries.size()) {
     host.hostError = hostError == HostError::none ? HostError::ioError : hostError;
     if ((failingEntry & 0x10) != 0) {

@@ -9,6 +9,9 @@ namespace jxkvsx {
 namespace {
 
 constexpr char kBlank = ' ';
+// What Notepad puts before the text of a file saved as "UTF-8 with BOM". No path that works can
+// begin with these bytes, as no DOS name holds them.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 void trimLeadingBlanks(std::string& text) {
   text.erase(0, text.find_first_not_of(kBlank));
@@ -34,6 +37,9 @@ void cleanSearchText(UserSearch& search) {
 ConfigStatus readConfiguration(TextFile& file, AnalyzerConfig& config) {
   file.openForInput(kConfigurationFileName);
   file.readLine(config.logPath);
+  if (config.logPath.starts_with(kUtf8ByteOrderMark)) {
+    config.logPath.erase(0, kUtf8ByteOrderMark.size());
+  }
   file.readLine(config.reportPath);
   for (std::size_t k = 0; k < kUserSearches; ++k) {
     if (file.atEnd()) break;

@@ -31,7 +31,8 @@ enum class ConfigStatus { complete, searchTextMissing };
 
 inline constexpr const char* kConfigurationFileName = "jxkvsx.cfg";
 
-// Reads "jxkvsx.cfg" of the current directory through `file` and fills `config`. On
+// Reads "jxkvsx.cfg" of the current directory through `file` and fills `config`; a UTF-8
+// byte-order mark at the start of the file is no part of the log path. On
 // `complete` the file is closed; on `searchTextMissing` (a label is the last line) it is left
 // open for the end of the run to close. File failures raise RunError.
 ConfigStatus readConfiguration(TextFile& file, AnalyzerConfig& config);

@@ -117,6 +117,33 @@ TEST(Configuration, HowTheFileEnds) {
   EXPECT_EQ(ten.config.searches[2].searchText, "F");
 }
 
+// Notepad's "UTF-8 with BOM" puts EF BB BF first: the file reads as it would without them.
+TEST(Configuration, AUtf8ByteOrderMarkAtTheStartIsSkipped) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"paths and a search", "  LOG.TXT\r\nREP.BBS\r\nL\r\ntext\r\n"},
+      {"an empty first line", "\r\nREP.BBS\r\n"},
+      {"nothing after it", ""},
+      {"a label without its text", "LOG\r\nREP\r\nL\r\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome plain = readFrom(c.bytes);
+    const Outcome marked = readFrom("\xEF\xBB\xBF" + c.bytes);
+    EXPECT_EQ(marked.error, plain.error) << "case " << c.name;
+    EXPECT_EQ(marked.status, plain.status) << "case " << c.name;
+    EXPECT_EQ(marked.config.logPath, plain.config.logPath) << "case " << c.name;
+    EXPECT_EQ(marked.config.reportPath, plain.config.reportPath) << "case " << c.name;
+    EXPECT_EQ(marked.config.searchesDefined, plain.config.searchesDefined) << "case " << c.name;
+  }
+  EXPECT_EQ(readFrom("\xEF\xBB\xBF  LOG.TXT\r\nR\r\n").config.logPath, "LOG.TXT");
+  // Only at the start of the file: elsewhere the bytes are the path's, for the naming rules.
+  EXPECT_EQ(readFrom("L\r\n\xEF\xBB\xBFR\r\n").config.reportPath, "\xEF\xBB\xBFR");
+  EXPECT_EQ(readFrom("\xEF\xBB\xBF\xEF\xBB\xBFL\r\nR\r\n").config.logPath, "\xEF\xBB\xBFL");
+}
+
 TEST(Configuration, MissingFileIs53) {
   MemoryFileSystem files;
   files.setWorkingDirectory("/");

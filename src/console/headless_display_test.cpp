@@ -35,7 +35,7 @@ TEST(HeadlessDisplay, AMessageThatWaitsForAKeyIsWrittenOut) {
   TextConsole console(display);
   showRunPage(console);
   const std::string_view lines[] = {"first line", "second"};
-  showMessageAndWait(console, keyboard, lines);
+  showMessageAndWait(console, keyboard, lines, ScreenAfterTheRun::stays);
   EXPECT_EQ(sink.text, "first line\nsecond\n");
 }
 

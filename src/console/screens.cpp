@@ -146,8 +146,15 @@ void clearRunPage(TextConsole& console) {
   console.clearScreen();
 }
 
+const std::string_view kCloseWindowPrompt = "Press a key to close this window.";
+
+MessageLeft messageLeft(bool dismissedByAKeyTyped, ScreenAfterTheRun after) {
+  if (after == ScreenAfterTheRun::closesWithTheRun) return {true, true};
+  return {!dismissedByAKeyTyped, false};
+}
+
 void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
-                        std::span<const std::string_view> lines) {
+                        std::span<const std::string_view> lines, ScreenAfterTheRun after) {
   console.clearScreen();
   // A window narrower than the lines would cut them off: they are broken where it ends, as
   // the operator's own screen breaks the trap's lines.
@@ -174,14 +181,31 @@ void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
   keyboard.endKeyWait();
   // A key from a pipe or a file may end the wait, as a batch file answers it, but nobody read
   // the message before it came.
-  if (keyPressed && keyboard.typedAtTheScreen()) return;
-  // Nobody dismissed the message: it goes to the operator's own screen, where it stays readable
-  // after the run, instead of leaving with the run page.
+  if (!messageLeft(keyPressed && keyboard.typedAtTheScreen(), after).staysOnTheStartPage) return;
+  // Nobody dismissed the message, or the window goes with the run: it goes to the operator's
+  // own screen, where it stays readable, instead of leaving with the run page.
   showStartPage(console);
   for (std::string_view line : lines) {
     console.writeText(line);
     console.endLine();
   }
+}
+
+void waitBeforeTheWindowCloses(TextConsole& console, Keyboard& keyboard, Clock& clock) {
+  console.writeText(kCloseWindowPrompt);
+  console.endLine();
+  constexpr float kSecondsOfADay = 86400.0F;
+  const float start = clockSeconds(clock);
+  for (int waited = 0; waited < kCloseWaitMilliseconds; waited += kKeyWaitMilliseconds) {
+    if (!keyboard.pollKey().empty() || keyboard.inputEnded()) break;
+    // Midnight may come during the wait.
+    float elapsed = clockSeconds(clock) - start;
+    if (elapsed < 0) elapsed += kSecondsOfADay;
+    if (elapsed * 1000 >= kCloseWaitMilliseconds) break;
+    console.refreshDisplay();
+    keyboard.waitForKey(kKeyWaitMilliseconds);
+  }
+  keyboard.endKeyWait();
 }
 
 }  // namespace jxkvsx

@@ -48,11 +48,44 @@ void showWelcomeScreen(TextConsole& console, Clock& clock);
 void drawAnalysisWindow(TextConsole& console);
 // Clears the run page in the colours in force.
 void clearRunPage(TextConsole& console);
+// What becomes of the operator's screen when the program ends.
+enum class ScreenAfterTheRun {
+  // It stays, with whatever the run left on it: a terminal's, or a console a prompt, a batch
+  // file or a task shares.
+  stays,
+  // It closes with the program: a console window of its own that the desktop shell opened for
+  // it (a double-click).
+  closesWithTheRun,
+};
+
+// What a message of the run leaves at its end.
+struct MessageLeft {
+  // The message is written on the start page, where it is still there after the run.
+  bool staysOnTheStartPage = true;
+  // The end of the run waits for a key under it before the program ends.
+  bool waitsForAKey = false;
+};
+
+// The one decision of what a message leaves: it stays unless a key typed by someone who saw
+// it dismissed it on a screen that stays; under a window that closes with the run the end
+// waits for a key, so that it can be read.
+MessageLeft messageLeft(bool dismissedByAKeyTyped, ScreenAfterTheRun after);
+
+// The line under a message on a window that closes with the run.
+extern const std::string_view kCloseWindowPrompt;
+// The longest the end of a run waits under it.
+inline constexpr int kCloseWaitMilliseconds = 10 * 60 * 1000;
+
 // Clears the page, writes the lines from row 1 and waits on `keyboard` (the console's own) for
 // any key, or the end of input; on a display whose run page nobody sees it does not wait. When
-// no key came, the start page is shown and the lines are written on it too, where they stay
-// after the run.
+// messageLeft says so for the key that came, or for none, the start page is shown and the lines
+// are written on it too, where they stay after the run.
 void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
-                        std::span<const std::string_view> lines);
+                        std::span<const std::string_view> lines, ScreenAfterTheRun after);
+
+// Writes kCloseWindowPrompt on the page in use and waits on `keyboard` for any key, the end of
+// input, or kCloseWaitMilliseconds as `clock` counts them (or as the waits add up, should the
+// clock stand still).
+void waitBeforeTheWindowCloses(TextConsole& console, Keyboard& keyboard, Clock& clock);
 
 }  // namespace jxkvsx

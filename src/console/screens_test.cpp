@@ -264,7 +264,8 @@ TEST(Screens, MessageScreenWaitsForAKeyOrTheEndOfInput) {
                     .clockStart = at(12, 0, 0, 0),
                     .keys = c.keys,
                     .inputEndsAfterKeys = c.endsAfterKeys});
-    showMessageAndWait(rig.console, rig.keyboard, std::span<const std::string_view>{});
+    showMessageAndWait(rig.console, rig.keyboard, std::span<const std::string_view>{},
+                       ScreenAfterTheRun::stays);
     EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waits, c.waits) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
@@ -280,7 +281,7 @@ TEST(Screens, MessageScreenStandsOnRowsOneToThreeOfABlackPage) {
       "User-defined search variable, a search string is present, and vice",
       "versa.",
   };
-  showMessageAndWait(rig.console, rig.keyboard, lines);
+  showMessageAndWait(rig.console, rig.keyboard, lines, ScreenAfterTheRun::stays);
   const Page& page = rig.console.page(1);
   EXPECT_EQ(page.toString(),
             "Not enough data was included in the CFG file.  Be sure that for every\n"
@@ -319,13 +320,86 @@ TEST(Screens, MessageThatNoKeyDismissesStaysOnTheStartPage) {
                     .keys = c.keys,
                     .inputEndsAfterKeys = c.endsAfterKeys});
     rig.keyboard.typed = c.typed;
-    showMessageAndWait(rig.console, rig.keyboard, lines);
+    showMessageAndWait(rig.console, rig.keyboard, lines, ScreenAfterTheRun::stays);
     EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
     EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
     EXPECT_EQ(rig.console.page(1).rowText(2).substr(0, 6), "second") << "case " << c.name;
     EXPECT_EQ(rig.console.shownPage(), c.onStartPage ? 0 : 1) << "case " << c.name;
     EXPECT_EQ(rig.display.startText, c.onStartPage ? "first line\nsecond\n" : "")
         << "case " << c.name;
+  }
+}
+
+// The one decision of what a message leaves at the end of the run.
+TEST(Screens, WhatAMessageLeaves) {
+  struct Case {
+    bool dismissed;
+    ScreenAfterTheRun after;
+    bool stays;
+    bool waits;
+  };
+  const Case cases[] = {
+      {false, ScreenAfterTheRun::stays, true, false},
+      {true, ScreenAfterTheRun::stays, false, false},
+      {false, ScreenAfterTheRun::closesWithTheRun, true, true},
+      {true, ScreenAfterTheRun::closesWithTheRun, true, true},
+  };
+  for (const Case& c : cases) {
+    const MessageLeft left = messageLeft(c.dismissed, c.after);
+    EXPECT_EQ(left.staysOnTheStartPage, c.stays)
+        << "case " << c.dismissed << static_cast<int>(c.after);
+    EXPECT_EQ(left.waitsForAKey, c.waits) << "case " << c.dismissed << static_cast<int>(c.after);
+  }
+}
+
+// On a window that closes with the run, a key typed at the screen dismisses the not-enough-data
+// lines from the run page, and they are written on the start page all the same.
+TEST(Screens, OnAWindowThatClosesTheMessageStaysOnTheStartPage) {
+  ConsoleRig rig({.onRunPage = true, .keys = {"", "x"}});
+  const std::string_view lines[] = {"first line", "second"};
+  showMessageAndWait(rig.console, rig.keyboard, lines, ScreenAfterTheRun::closesWithTheRun);
+  EXPECT_EQ(rig.keyboard.polls, 2);
+  EXPECT_EQ(rig.console.shownPage(), 0);
+  EXPECT_EQ(rig.display.startText, "first line\nsecond\n");
+}
+
+// The wait under a message on a window that closes: a key, the end of input, or ten minutes,
+// by the clock (across midnight too) or, should the clock stand still, by the waits.
+TEST(Screens, TheWaitBeforeTheWindowClosesEnds) {
+  struct Case {
+    const char* name;
+    std::deque<std::string> keys;
+    bool endsAfterKeys;
+    ClockReading start;
+    int hundredthsPerReading;  // 0: the clock stands still
+    int polls;
+  };
+  const ClockReading beforeMidnight{2026, 12, 24, 23, 58, 0, 0};
+  const Case cases[] = {
+      {"a key", {"", "", "\r"}, false, testing::kFakeClockStart, 1, 3},
+      {"the input ends", {""}, true, testing::kFakeClockStart, 1, 1},
+      // One reading at the start, then one after each poll: 600 seconds in 10-second steps.
+      {"ten minutes by the clock", {}, false, testing::kFakeClockStart, 1000, 60},
+      {"ten minutes across midnight", {}, false, beforeMidnight, 1000, 60},
+      {"a clock that stands still",
+       {},
+       false,
+       testing::kFakeClockStart,
+       0,
+       kCloseWaitMilliseconds / 50},
+  };
+  for (const Case& c : cases) {
+    ConsoleRig rig({.clockStart = c.start, .keys = c.keys, .inputEndsAfterKeys = c.endsAfterKeys});
+    rig.clock.readLimit = 0;
+    testing::FakeClock& clock = rig.clock;
+    clock.beforeRead = [&clock, &c](int) {
+      // The rig's own step is one hundredth: the rest of this case's step, or it set back.
+      clock.advance(c.hundredthsPerReading == 0 ? -1 : c.hundredthsPerReading - 1);
+    };
+    waitBeforeTheWindowCloses(rig.console, rig.keyboard, rig.clock);
+    EXPECT_EQ(rig.display.startText, "Press a key to close this window.\n") << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.polls, c.polls) << "case " << c.name;
+    EXPECT_EQ(rig.keyboard.waitsEnded, 1) << "case " << c.name;
   }
 }
 
@@ -347,7 +421,7 @@ TEST(Screens, MessageScreenBreaksItsLinesWhereANarrowWindowEnds) {
   for (const Case& c : cases) {
     ConsoleRig rig({.onRunPage = true, .keys = {}, .inputEndsAfterKeys = true});
     rig.display.columns = c.columns;
-    showMessageAndWait(rig.console, rig.keyboard, lines);
+    showMessageAndWait(rig.console, rig.keyboard, lines, ScreenAfterTheRun::stays);
     for (std::size_t r = 0; r < c.rows.size(); ++r) {
       std::string row = rig.console.page(1).rowText(static_cast<int>(r) + 1);
       row.erase(row.find_last_not_of(' ') + 1);

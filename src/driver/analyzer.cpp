@@ -58,7 +58,8 @@ void performRun(Run& run) {
   showRunPage(console);
   if (readConfiguration(run.file, state.config) == ConfigStatus::searchTextMissing) {
     run.summary.notEnoughData = true;
-    showMessageAndWait(console, run.platform.keyboard, kNotEnoughDataLines);
+    showMessageAndWait(console, run.platform.keyboard, kNotEnoughDataLines,
+                       run.platform.screenAfterTheRun);
     return;
   }
   state.inputs.push_back(run.file.identity());
@@ -141,6 +142,18 @@ void finishRun(Run& run) {
     keepLateError(run, err::outOfStringSpace);
   }
   letInterruptionsThrough(run);
+  // A message on a window that goes with the program is read before it goes; the files are
+  // closed by then, and the trap's tone plays on.
+  const bool messageShown = run.state.trap.entered || run.summary.notEnoughData;
+  if (messageShown && messageLeft(false, run.platform.screenAfterTheRun).waitsForAKey) {
+    try {
+      waitBeforeTheWindowCloses(run.console, run.platform.keyboard, run.platform.clock);
+    } catch (const RunError& error) {
+      keepLateError(run, error.number());
+    } catch (const std::bad_alloc&) {
+      keepLateError(run, err::outOfStringSpace);
+    }
+  }
   run.platform.speaker.stopTone();
   run.console.endConsole();
 }

@@ -12,6 +12,7 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "console/progress_gauge.h"
+#include "console/screens.h"
 #include "console/speaker.h"
 #include "console/text_console.h"
 #include "files/drive_table.h"
@@ -32,6 +33,9 @@ struct Platform {
   const DriveTable& drives;
   // Held back from just before the report file is opened until it is closed; none when null.
   Interruptions* interruptions = nullptr;
+  // Whether the operator's screen outlives the program: a window that closes with it waits for
+  // a key under a message before the end.
+  ScreenAfterTheRun screenAfterTheRun = ScreenAfterTheRun::stays;
 };
 
 // The trap's state: entered at most once.

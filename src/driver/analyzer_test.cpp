@@ -149,6 +149,52 @@ TEST_F(Run, LabelWithoutSearchTextWaitsForAKey) {
   EXPECT_TRUE(fake.speaker.events == std::vector<std::string>{"stop"});
 }
 
+// A console window that closes with the program (a double-click) keeps a failure's message and
+// the not-enough-data lines up until a key is pressed; a screen that stays never waits.
+TEST_F(Run, AWindowThatClosesWithTheRunWaitsForAKeyUnderItsMessage) {
+  const std::string prompt = "Press a key to close this window.\n";
+  const std::string notEnoughData = std::string(kNotEnoughDataLines[0]) + "\n" +
+                                    std::string(kNotEnoughDataLines[1]) + "\n" +
+                                    std::string(kNotEnoughDataLines[2]) + "\n";
+  struct Case {
+    const char* name;
+    std::string config;
+    ScreenAfterTheRun after;
+    std::string startText;
+    int polls;
+  };
+  const std::string complete = "LOG.TXT\r\nREPORT.BBS\r\n";
+  const Case cases[] = {
+      {"a failure, the window closes", "NOLOG.TXT\r\nREPORT.BBS\r\n",
+       ScreenAfterTheRun::closesWithTheRun, std::string(testing::kMissingFileText) + prompt, 1},
+      {"a failure, the screen stays", "NOLOG.TXT\r\nREPORT.BBS\r\n", ScreenAfterTheRun::stays,
+       std::string(testing::kMissingFileText), 0},
+      // The key that dismissed the run page, then the one that closes the window.
+      {"not enough data, the window closes", complete + "Games\r\n",
+       ScreenAfterTheRun::closesWithTheRun, notEnoughData + prompt, 2},
+      {"not enough data, the screen stays", complete + "Games\r\n", ScreenAfterTheRun::stays, "",
+       1},
+      {"a report written, the window closes", complete, ScreenAfterTheRun::closesWithTheRun, "", 0},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform platform;
+    platform.files.addFile("/bbs/jxkvsx.cfg", c.config);
+    platform.files.addFile("/bbs/LOG.TXT", sampleLog());
+    platform.keyboard = ScriptedKeyboard({"x", "y"}, false);
+    platform.screenAfterTheRun = c.after;
+    MemoryDisplay display;
+    const WholeRun summary = platform.run(display);
+    EXPECT_EQ(summary.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(display.startText, c.startText) << "case " << c.name;
+    EXPECT_EQ(platform.keyboard.polls, c.polls) << "case " << c.name;
+    EXPECT_EQ(platform.errors.text, "") << "case " << c.name;
+    // The tone is stopped only once the key has come.
+    if (!platform.speaker.events.empty()) {
+      EXPECT_EQ(platform.speaker.events.back(), "stop") << "case " << c.name;
+    }
+  }
+}
+
 TEST_F(Run, NotEnoughDataEndsAtTheEndOfInput) {
   configure("LOG.TXT\r\nREPORT.BBS\r\n\r\n");
   const WholeRun summary = fake.run();

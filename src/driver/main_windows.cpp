@@ -35,7 +35,8 @@ int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& messages
   jxkvsx::HostTerminalWindow window;
   // Taken before the display is built, given back after it is gone.
   std::optional<jxkvsx::TakenConsole> console;
-  if (jxkvsx::consoleIsSeen(jxkvsx::consoleFactsOfTheProcess())) console.emplace();
+  const jxkvsx::ConsoleFacts facts = jxkvsx::consoleFactsOfTheProcess();
+  if (jxkvsx::consoleIsSeen(facts)) console.emplace();
   const jxkvsx::DisplayChoice choice =
       jxkvsx::displayChoiceFor(jxkvsx::readTerminalEnvironment(console ? &*console : nullptr));
   const jxkvsx::DisplayAndSpeaker screen = jxkvsx::displayAndSpeakerFor(
@@ -45,6 +46,7 @@ int runOnTheConsole(jxkvsx::ByteSink& standardOutput, jxkvsx::ByteSink& messages
   jxkvsx::Platform platform{files,           *screen.display, keyboard, clock,
                             *screen.speaker, standardError,   drives};
   platform.interruptions = &interruptions;
+  platform.screenAfterTheRun = jxkvsx::screenAfterTheRunFor(facts);
   return jxkvsx::runAnalyzer(platform).exitStatus;
 }
 

@@ -130,6 +130,37 @@ TEST(Program, ADriveThatIsNotThereComesBeforeTheFaultsOfTheNames) {
   }
 }
 
+// A configuration saved by an editor in UTF-8 names the log as the host shows it, one in code
+// page 437 names it as DOS did; a UTF-8 byte-order mark before the first path is no part of it.
+TEST(Program, ALogNamedInUtf8OrInCodePage437IsFound) {
+  const std::string sampleConfig = testing::sampleFile("jxkvsx.cfg");
+  const std::string afterLog = sampleConfig.substr(sampleConfig.find("\r\n") + 2);
+  struct Case {
+    const char* name;
+    std::string config;
+  };
+  const Case cases[] = {
+      {"UTF-8", "CAF\xC3\x89.LOG\r\n" + afterLog},
+      {"code page 437", "CAF\x90.LOG\r\n" + afterLog},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "CAF\xC3\x89.LOG\r\n" +
+           afterLog},
+      {"a byte-order mark before blanks", "\xEF\xBB\xBF  CAF\x90.LOG\r\n" + afterLog},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory dir;
+    dir.write("jxkvsx.cfg", c.config);
+    dir.write("CAF\xC3\x89.LOG", testing::sampleFile("activity.log"));
+    const testing::ProcessResult result = runProgram(dir.path());
+    EXPECT_EQ(result.standardOutput, "") << "case " << c.name;
+    EXPECT_EQ(result.exitStatus, 0) << "case " << c.name;
+    EXPECT_EQ(testing::withoutDateAndTime(dir.read("BULLETIN.BBS")),
+              testing::withoutDateAndTime(testing::sampleFile("expected-report.bbs")))
+        << "case " << c.name;
+  }
+}
+
 TEST(Program, NotEnoughDataEndsAtTheEndOfInput) {
   for (const std::string input : {"", "x"}) {
     TemporaryDirectory dir;

@@ -91,16 +91,23 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
     rest.remove_prefix(1);
     if (path.drive == 0) path.drive = currentDrive;
   }
-  // Another drive's current directory is its root: the run never changes it.
-  if (path.drive != 0 && path.drive != currentDrive) path.absolute = true;
   if (path.drive != 0 && drives.rootOf(path.drive).empty()) fail(err::deviceUnavailable);
+  // Another drive goes on from its own current directory, which the run never changes; a drive
+  // at its root is as a path from that root.
+  std::size_t climbsLeft = 0;
+  if (path.drive != 0 && path.drive != currentDrive && !path.absolute) {
+    climbsLeft = drives.currentDirectoryOf(path.drive).size();
+    if (climbsLeft == 0) path.absolute = true;
+  }
+  const bool fromDriveDirectory = climbsLeft != 0;
   for (char c : rest) {
     if (static_cast<unsigned char>(c) < 0x20 || kRefusedBytes.find(c) != std::string_view::npos) {
       fail(err::badFileName);
     }
   }
 
-  // Lengths of the names the text has reached; ".." above them climbs into the working directory.
+  // Lengths of the names the text has reached; ".." above them climbs into the working directory,
+  // or the other drive's current directory.
   std::vector<std::size_t> reached;
   while (!rest.empty()) {
     const auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
@@ -113,7 +120,7 @@ DosPath parseDosPath(std::string_view text, const DriveTable& drives) {
     if (shaped == "..") {
       if (!reached.empty()) {
         reached.pop_back();
-      } else if (path.absolute) {
+      } else if (path.absolute || (fromDriveDirectory && climbsLeft-- == 0)) {
         fail(err::badFileName);
       }
     } else if (shaped != ".") {

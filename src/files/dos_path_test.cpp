@@ -169,5 +169,51 @@ TEST(DosPath, LengthCountsTheDriveAndTheNamesWritten) {
   EXPECT_EQ(parseError(path.substr(3)), 0) << "relative: the working directory does not count";
 }
 
+// Windows keeps a current directory for each drive: a path on another drive without a separator
+// after its colon goes on from there, and may climb from it as far as the drive's root.
+TEST(DosPath, AnotherDriveGoesOnFromItsCurrentDirectory) {
+  DriveTable drives = testing::fakeDrives();
+  drives.roots['D' - 'A'] = "D:/";
+  drives.roots['E' - 'A'] = "E:/";
+  drives.currentDirectories['D' - 'A'] = {"BBS", "Logs"};
+  drives.currentDirectories['C' - 'A'] = {"never", "used"};
+  struct Case {
+    const char* text;
+    int error;
+    const char* shaped;  // as `joined` writes it, "\" first for a path from the root
+  };
+  const Case cases[] = {
+      {"D:REP.BBS", 0, "REP.BBS"},
+      {"d:..\\REP.BBS", 0, "..\\REP.BBS"},
+      {"D:..\\..\\REP.BBS", 0, "..\\..\\REP.BBS"},
+      {"D:..\\..\\..\\REP.BBS", err::badFileName, ""},  // above the drive's root
+      {"D:X\\..\\..\\..\\REP.BBS", 0, "X\\..\\..\\..\\REP.BBS"},
+      {"D:X\\..\\..\\..\\..\\REP.BBS", err::badFileName, ""},
+      {"D:X\\..\\..\\..", 0, "X\\..\\..\\.."},
+      {"D:\\..\\REP.BBS", err::badFileName, ""},  // from the root, as ever
+      {"D:\\REP.BBS", 0, "\\REP.BBS"},
+      {"E:REP.BBS", 0, "\\REP.BBS"},  // a drive at its root
+      {"E:..\\REP.BBS", err::badFileName, ""},
+      {"C:..\\REP.BBS", 0, "..\\REP.BBS"},  // the current drive: the working directory
+  };
+  for (const Case& c : cases) {
+    int error = 0;
+    std::string shaped;
+    try {
+      shaped = joined(parseDosPath(c.text, drives));
+    } catch (const RunError& e) {
+      error = e.number();
+    }
+    EXPECT_EQ(error, c.error) << "case " << c.text;
+    EXPECT_EQ(shaped, c.shaped) << "case " << c.text;
+  }
+  // The drive's current directory does not count towards the 129 bytes, as the working
+  // directory does not: "D:" and 14 names of 8 bytes with their separators are 128.
+  std::string path = "D:ABCDEFGH";
+  for (int i = 0; i < 13; ++i) path += "\\ABCDEFGH";
+  EXPECT_NO_THROW(parseDosPath(path, drives));
+  EXPECT_THROW(parseDosPath(path + "\\AB", drives), RunError);
+}
+
 }  // namespace
 }  // namespace jxkvsx

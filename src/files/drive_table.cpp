@@ -16,6 +16,12 @@ const std::string& DriveTable::rootOf(char letter) const {
   return roots[static_cast<std::size_t>(asciiUpper(letter) - 'A')];
 }
 
+const std::vector<std::string>& DriveTable::currentDirectoryOf(char letter) const {
+  static const std::vector<std::string> kRoot;
+  if (!isDriveLetter(letter)) return kRoot;
+  return currentDirectories[static_cast<std::size_t>(asciiUpper(letter) - 'A')];
+}
+
 DriveTable oneDrive(char letter, std::string root) {
   DriveTable drives;
   drives.currentDrive = asciiUpper(letter);
@@ -27,8 +33,10 @@ DriveTable driveTableFrom(std::span<const DriveMapping> mappings, DriveTable def
                           const RootCheck& usable) {
   for (const auto& [letter, directory] : mappings) {
     if (!isDriveLetter(letter)) continue;
-    defaults.roots[static_cast<std::size_t>(asciiUpper(letter) - 'A')] =
-        !directory.empty() && usable(directory) ? directory : "";
+    const auto index = static_cast<std::size_t>(asciiUpper(letter) - 'A');
+    defaults.roots[index] = !directory.empty() && usable(directory) ? directory : "";
+    // The directory the host keeps for the letter is on a drive the mapping has replaced.
+    defaults.currentDirectories[index].clear();
   }
   return defaults;
 }

@@ -63,6 +63,22 @@ TEST(DriveTable, MappingsReplaceTheRootsOfTheirLetters) {
   }
 }
 
+// A mapped letter is another drive than the one whose current directory the host kept.
+TEST(DriveTable, AMappedDriveStartsAtItsRoot) {
+  DriveTable defaults;
+  defaults.roots['D' - 'A'] = "D:/";
+  defaults.roots['E' - 'A'] = "E:/";
+  defaults.currentDirectories['D' - 'A'] = {"BBS", "Logs"};
+  defaults.currentDirectories['E' - 'A'] = {"Files"};
+  const DriveMapping mappings[] = {{'d', "/srv/d"}};
+  const DriveTable drives =
+      driveTableFrom(mappings, defaults, [](const std::string&) { return true; });
+  EXPECT_EQ(drives.rootOf('D'), "/srv/d");
+  EXPECT_TRUE(drives.currentDirectoryOf('D').empty());
+  EXPECT_EQ(drives.currentDirectoryOf('e'), (std::vector<std::string>{"Files"}));
+  EXPECT_TRUE(drives.currentDirectoryOf('1').empty()) << "no drive letter";
+}
+
 TEST(DriveTable, ALetterIsLookedUpInEitherCaseAndNothingElseIsADrive) {
   DriveTable drives;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -1,5 +1,6 @@
 #include "files/path_lookup.h"
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,19 +40,61 @@ std::string utf8Form(std::string_view name) {
   return utf8;
 }
 
-// Finds `name` in directory `dir`: the spelling as written, then the first name in byte order
-// that matches it without regard to ASCII case; then the same for its UTF-8 form, when it has
-// one of its own. Returns the host error of the lookup; when nothing is found, `found` is the
-// spelling as written. A directory that may not be listed leaves only the exact spellings.
+// Whether `text` is UTF-8 as a host takes it: no stray continuation byte, no sequence cut
+// short or longer than needed, no surrogate, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    std::uint32_t code = lead;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07u;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The spellings of `name` to look up on the host, in the order its readings take; one when
+// both readings spell it alike, or when the bytes are no UTF-8 for a host that needs it.
+std::vector<std::string> spellingsOf(const std::string& name, NameReadings readings) {
+  std::string utf8 = utf8Form(name);
+  if (utf8 == name) return {name};
+  if (readings == NameReadings::asWrittenFirst) return {name, std::move(utf8)};
+  // A name that shaping cut inside a character is no UTF-8: only its code page 437 reading.
+  if (!isValidUtf8(name)) return {std::move(utf8)};
+  return {std::move(utf8), name};
+}
+
+// Finds `name` in directory `dir`, spelling by spelling: the spelling itself, then the first
+// name in byte order that matches it without regard to ASCII case. Returns the host error of
+// the lookup; when nothing is found, `found` is the first spelling. A directory that may not be
+// listed leaves only the exact spellings.
 HostError findEntry(FileSystem& files, const std::string& dir, const std::string& name,
-                    std::string& found, FileStatus& status) {
-  const std::string utf8 = utf8Form(name);
-  const std::string* const spellings[] = {&name, &utf8};
-  const std::size_t spellingCount = utf8 == name ? 1 : 2;
+                    NameReadings readings, std::string& found, FileStatus& status) {
+  const std::vector<std::string> spellings = spellingsOf(name, readings);
   std::vector<std::string> names;
   bool listed = false;
-  for (std::size_t k = 0; k < spellingCount; ++k) {
-    const std::string& spelling = *spellings[k];
+  for (const std::string& spelling : spellings) {
     found = joinHostPath(dir, spelling);
     if (const HostError error = files.status(found, status); error != HostError::notFound) {
       return error;
@@ -75,7 +118,7 @@ HostError findEntry(FileSystem& files, const std::string& dir, const std::string
       return files.status(found, status);
     }
   }
-  found = joinHostPath(dir, name);
+  found = joinHostPath(dir, spellings.front());
   return HostError::notFound;
 }
 
@@ -135,13 +178,22 @@ HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation p
   HostPath host;
   // A path on a named drive needs that drive, even when it goes on from the working directory.
   if (dosPath.drive != 0) host.path = driveRoot(files, drives, dosPath.drive);
-  if (!dosPath.absolute) host.path = startingPoint(files, climbs);
+  if (!dosPath.absolute && dosPath.drive != 0 && dosPath.drive != drives.currentDrive) {
+    // Another drive's current directory, spelled as the host keeps it, as far up as ".." says.
+    const std::vector<std::string>& below = drives.currentDirectoryOf(dosPath.drive);
+    if (static_cast<std::size_t>(climbs) > below.size()) fail(err::badFileName);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(climbs) < below.size(); ++i) {
+      host.path = joinHostPath(host.path, below[i]);
+    }
+  } else if (!dosPath.absolute) {
+    host.path = startingPoint(files, climbs);
+  }
   for (std::size_t i = 0; i < names.size(); ++i) {
     // A path that ends in a separator, "." or ".." names its last name as a directory.
     const bool last = i + 1 == names.size() && !dosPath.namesDirectory;
     std::string next;
     FileStatus status;
-    const HostError error = findEntry(files, host.path, names[i], next, status);
+    const HostError error = findEntry(files, host.path, names[i], drives.readings, next, status);
     host.path = std::move(next);
     if (!last) {
       if (error == HostError::notFound || error == HostError::notDirectory ||

@@ -16,11 +16,13 @@ struct HostPath {
 };
 
 // Finds on the host the file that a checked DOS path names: an absolute path from its drive's
-// root in `drives`, a relative one from the process's working directory. Names are matched
-// without regard to ASCII case, the spelling as written first; a name holding bytes from 80h up
-// (code page 437) is then tried as its UTF-8 form. Raises 68 when the drive's root is no longer
-// a directory (it was one when the table was built), 64 for ".." above the host's "/", 76 for a
-// missing directory (or a file where the text names a directory), for input 53 when the file
+// root in `drives`, a relative one from the process's working directory, or, on a drive other
+// than the current one, from that drive's current directory in `drives`. Names are matched
+// without regard to ASCII case, each reading of a name holding bytes from 80h up in the order
+// `drives.readings` gives: the bytes as written and the UTF-8 form of their code page 437
+// reading; a file that is not found is created under the first. Raises 68 when the drive's root is
+// no longer a directory (it was one when the table was built), 64 for ".." above the host's "/", 76
+// for a missing directory (or a file where the text names a directory), for input 53 when the file
 // itself is missing, and the number of the host-error table for any other refusal.
 HostPath findHostPath(FileSystem& files, const DosPath& dosPath, FileOperation purpose,
                       const DriveTable& drives);

@@ -344,5 +344,106 @@ TEST(HostPath, CodePage437NamesAreAlsoLookedUpAsUtf8) {
   EXPECT_FALSE(created.exists);
 }
 
+// The found host path, or the error number raised, for a path opened with `purpose`.
+std::string lookedUp(MemoryFileSystem& files, const DriveTable& drives, const std::string& text,
+                     FileOperation purpose = FileOperation::openInput) {
+  try {
+    return files.absolute(findHostPath(files, parseDosPath(text, drives), purpose, drives).path);
+  } catch (const RunError& error) {
+    return "error " + std::to_string(error.number());
+  }
+}
+
+// Windows' names are characters: a name's code page 437 reading is looked up first, then its
+// bytes as UTF-8 when they are UTF-8 (a configuration Notepad saved in UTF-8). The naming rules
+// count bytes either way, so a cut inside a character leaves only the code page 437 reading.
+TEST(HostPath, OnWindowsTheCodePage437ReadingComesFirstThenUtf8) {
+  DriveTable drives = fakeDrives();
+  drives.readings = NameReadings::codePage437First;
+  MemoryFileSystem files;
+  files.addFile("/bbs/Caf\xC3\xA9.log", "utf-8");                                    // Café.log
+  files.addFile("/bbs/\xC3\x89T\xC3\x89.LOG", "utf-8");                              // ÉTÉ.LOG
+  files.addFile("/bbs/\xE2\x94\x9C\xC3\xABT\xE2\x94\x9C\xC3\xAB.LOG", "code page");  // ├ëT├ë.LOG
+  files.addFile("/bbs/X.\xE2\x94\x9C\xC3\xAB\xE2\x94\x9C", "code page");             // X.├ë├
+  files.addFile("/bbs/X.\xC3\x89", "utf-8");                                         // X.É
+  files.addFile(
+      "/bbs/\xC5\x81\xC3\x93"
+      "D\xC5\xB9.LOG",
+      "utf-8");  // ŁÓDŹ.LOG
+  files.setWorkingDirectory("/bbs");
+  struct Case {
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"CAF\x82.LOG", "/bbs/Caf\xC3\xA9.log"},      // code page 437, é
+      {"caf\xC3\xA9.LOG", "/bbs/Caf\xC3\xA9.log"},  // UTF-8, é
+      // Both readings name a file: the code page 437 one is taken.
+      {"\xC3\x89T\xC3\x89.LOG", "/bbs/\xE2\x94\x9C\xC3\xABT\xE2\x94\x9C\xC3\xAB.LOG"},
+      // A character code page 437 does not have.
+      {"\xC5\x81\xC3\x93"
+       "D\xC5\xB9.LOG",
+       "/bbs/\xC5\x81\xC3\x93"
+       "D\xC5\xB9.LOG"},
+      // The extension keeps 3 bytes, C3 89 C3, which are no UTF-8: not X.É.
+      {"X.\xC3\x89\xC3\x89", "/bbs/X.\xE2\x94\x9C\xC3\xAB\xE2\x94\x9C"},
+      // A name part of 9 bytes before its own dot is refused, as in any code page.
+      {"R\xC3\x89SUM\xC3\x89S.LOG", "error 64"},
+      {"R\xC3\x89SUM\xC3\x89.LOG", "error 53"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lookedUp(files, drives, c.text), c.found) << "case " << c.text;
+  files.remove("/bbs/X.\xE2\x94\x9C\xC3\xAB\xE2\x94\x9C");
+  EXPECT_EQ(lookedUp(files, drives, "X.\xC3\x89\xC3\x89"), "error 53")
+      << "X.\xC3\x89 is not looked up";
+  // A new file is made under the first reading.
+  EXPECT_EQ(lookedUp(files, drives, "R\xC3\x89SUM\xC3\x89.BBS", FileOperation::openOutput),
+            "/bbs/R\xE2\x94\x9C\xC3\xABSUM\xE2\x94\x9C\xC3\xAB.BBS");
+  EXPECT_EQ(lookedUp(files, drives, "R\x90SUM\x90.BBS", FileOperation::openOutput),
+            "/bbs/R\xC3\x89SUM\xC3\x89.BBS");
+  // On a POSIX host the bytes as written come first, UTF-8 or not.
+  drives.readings = NameReadings::asWrittenFirst;
+  EXPECT_EQ(lookedUp(files, drives, "\xC3\x89T\xC3\x89.LOG"), "/bbs/\xC3\x89T\xC3\x89.LOG");
+  EXPECT_EQ(lookedUp(files, drives, "X.\xC3\x89\xC3\x89"), "error 53");
+}
+
+// A drive-relative path on another drive goes on from the current directory Windows keeps for
+// that drive, spelled as the host has it, and may climb to the drive's root.
+TEST(HostPath, AnotherDriveGoesOnFromItsCurrentDirectory) {
+  MemoryFileSystem files;
+  files.addFile("/d/Board Files/Logs/TODAY.LOG", "in the current directory");
+  files.addFile("/d/Board Files/CALLER.LOG", "one up");
+  files.addFile("/d/ROOT.LOG", "at the root");
+  files.addFile("/c/bbs/TODAY.LOG", "in the working directory");
+  files.setWorkingDirectory("/c/bbs");
+  DriveTable drives = fakeDrives();
+  drives.roots['D' - 'A'] = "/d";
+  drives.currentDirectories['D' - 'A'] = {"Board Files", "Logs"};
+  drives.currentDirectories['C' - 'A'] = {"never"};
+  struct Case {
+    const char* text;
+    FileOperation purpose;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"D:TODAY.LOG", FileOperation::openInput, "/d/Board Files/Logs/TODAY.LOG"},
+      {"d:today.log", FileOperation::openInput, "/d/Board Files/Logs/TODAY.LOG"},
+      {"D:..\\CALLER.LOG", FileOperation::openInput, "/d/Board Files/CALLER.LOG"},
+      {"D:..\\..\\ROOT.LOG", FileOperation::openInput, "/d/ROOT.LOG"},
+      {"D:..\\..\\..\\ROOT.LOG", FileOperation::openInput, "error 64"},
+      {"D:\\ROOT.LOG", FileOperation::openInput, "/d/ROOT.LOG"},
+      {"D:REP.BBS", FileOperation::openOutput, "/d/Board Files/Logs/REP.BBS"},
+      {"D:.", FileOperation::openInput, "/d/Board Files/Logs"},
+      {"C:TODAY.LOG", FileOperation::openInput, "/c/bbs/TODAY.LOG"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lookedUp(files, drives, c.text, c.purpose), c.found) << "case " << c.text;
+  }
+  // The directory has gone since the run began.
+  files.remove("/d/Board Files/Logs/TODAY.LOG");
+  files.remove("/d/Board Files/Logs");
+  EXPECT_EQ(lookedUp(files, drives, "D:X\\TODAY.LOG"), "error 76");
+}
+
 }  // namespace
 }  // namespace jxkvsx

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/file_system_windows.h"
+#include "host/utf16_windows.h"
 
 namespace jxkvsx {
 
@@ -17,7 +17,7 @@ std::vector<DriveMapping> driveMappingsOfTheEnvironment() {
     if (size == 0) continue;
     std::wstring directory(size, L'\0');
     directory.resize(GetEnvironmentVariableW(name.c_str(), directory.data(), size));
-    mappings.emplace_back(letter, codePage437NameOf(directory));
+    mappings.emplace_back(letter, utf8Of(directory));
   }
   return mappings;
 }

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
-#include "base/code_page_437.h"
 #include "host/utf16_windows.h"
 
 namespace jxkvsx {
@@ -65,12 +65,6 @@ constexpr Win32ErrorRow kWin32Errors[] = {
 
 HostError lastHostError() {
   return hostErrorOfWin32(GetLastError());
-}
-
-// The one UTF-16 unit of each code page 437 byte's character (all lie in the BMP).
-wchar_t wideOfByte(unsigned char byte) {
-  const std::wstring wide = utf16Of(kCodePage437Utf8[byte]);
-  return wide.size() == 1 ? wide.front() : L'?';
 }
 
 FileStatus statusOfHandle(HANDLE handle) {
@@ -161,39 +155,9 @@ class WindowsWriteHandle : public WriteHandle {
 }  // namespace
 
 std::wstring windowsPathOf(std::string_view hostPath) {
-  std::wstring wide;
-  wide.reserve(hostPath.size());
-  for (char c : hostPath) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/') {
-      wide.push_back(L'\\');
-    } else if (byte < 0x80) {
-      wide.push_back(static_cast<wchar_t>(byte));
-    } else {
-      wide.push_back(wideOfByte(byte));
-    }
-  }
+  std::wstring wide = utf16Of(hostPath);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
   return wide;
-}
-
-std::string codePage437NameOf(std::wstring_view name) {
-  std::string bytes;
-  bytes.reserve(name.size());
-  for (wchar_t c : name) {
-    if (c >= 0x20 && c < 0x7F) {
-      bytes.push_back(static_cast<char>(c));
-      continue;
-    }
-    char found = '?';
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      if (wideOfByte(static_cast<unsigned char>(byte)) == c) {
-        found = static_cast<char>(byte);
-        break;
-      }
-    }
-    bytes.push_back(found);
-  }
-  return bytes;
 }
 
 HostError hostErrorOfWin32(unsigned long win32Error) {
@@ -227,7 +191,7 @@ HostError HostFileSystem::listDirectory(const std::string& path, std::vector<std
   DWORD error = ERROR_SUCCESS;
   do {
     const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(codePage437NameOf(name));
+    if (name != L"." && name != L"..") names.push_back(utf8Of(name));
   } while (FindNextFileW(find, &entry) || (error = GetLastError()) != ERROR_NO_MORE_FILES);
   FindClose(find);
   return error == ERROR_NO_MORE_FILES ? HostError::none : hostErrorOfWin32(error);

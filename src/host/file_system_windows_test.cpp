@@ -15,6 +15,7 @@
 #include "base/run_error.h"
 #include "files/text_file.h"
 #include "host/drives_windows.h"
+#include "host/utf16_windows.h"
 
 namespace jxkvsx {
 namespace {
@@ -141,12 +142,9 @@ TEST(HostFileSystem, EveryWin32ErrorMeansWhatWindowsDocuments) {
   }
 }
 
-TEST(HostFileSystem, NamesAreCodePage437) {
-  EXPECT_EQ(windowsPathOf("C:/BBS/Caf\x82.LOG"), L"C:\\BBS\\Caf\u00e9.LOG");
-  EXPECT_EQ(windowsPathOf("\\\xC9\xCD\xBB"), L"\\\u2554\u2550\u2557");
-  EXPECT_EQ(codePage437NameOf(L"Caf\u00e9.LOG"), "Caf\x82.LOG");
-  EXPECT_EQ(codePage437NameOf(L"\u2554\u00A0x"), "\xC9\xFFx");
-  EXPECT_EQ(codePage437NameOf(L"\u4e2d.TXT"), "?.TXT") << "no DOS name holds it";
+TEST(HostFileSystem, HostPathsAreUtf8) {
+  EXPECT_EQ(windowsPathOf("C:/BBS/Caf\xC3\xA9.LOG"), L"C:\\BBS\\Caf\u00e9.LOG");
+  EXPECT_EQ(windowsPathOf("\\\xE2\x95\x94\xE9\x9B\xAA"), L"\\\u2554\u96EA");
 }
 
 // The real file system, in a directory of its own under the temporary directory, which is the
@@ -225,8 +223,23 @@ TEST_F(WindowsPaths, CodePage437NamesAreTheFilesWindowsShows) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / L"\u00dcBER.BBS"));
 }
 
+// A configuration saved in UTF-8 names a file as Windows shows it too, after its code page 437
+// reading; a character code page 437 lacks is found that way only.
+TEST_F(WindowsPaths, Utf8NamesAreFoundAfterTheCodePage437Reading) {
+  std::ofstream(dir_ / L"Caf\u00e9.LOG", std::ios::binary) << "accented\r\n";
+  std::ofstream(dir_ / L"\u0141\u00d3D\u0179.LOG", std::ios::binary) << "polish\r\n";
+  std::ofstream(dir_ / L"\u00c9T\u00c9.LOG", std::ios::binary) << "utf-8\r\n";
+  std::ofstream(dir_ / L"\u251c\u00ebT\u251c\u00eb.LOG", std::ios::binary) << "code page\r\n";
+  EXPECT_EQ(firstLine("CAF\xC3\x89.LOG"), "accented");
+  EXPECT_EQ(firstLine("\xC5\x81\xC3\x93"
+                      "D\xC5\xB9.LOG"),
+            "polish");
+  EXPECT_EQ(firstLine("\xC3\x89T\xC3\x89.LOG"), "code page") << "the code page 437 reading first";
+  EXPECT_EQ(firstLine("\x90T\x90.LOG"), "utf-8");
+}
+
 TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
-  const std::string dir = codePage437NameOf(dir_.wstring());
+  const std::string dir = utf8Of(dir_.wstring());
   const DriveMapping mappings[] = {{'Q', dir}, {'R', dir + "\\NOPE"}};
   drives_ = hostDrives(mappings, files_);
   EXPECT_EQ(firstLine("Q:\\BBS\\LOGS\\TODAY.LOG"), "line");
@@ -242,6 +255,11 @@ TEST_F(WindowsPaths, DriveLettersAreTheMachinesOrTheMappedOnes) {
   }
   ASSERT_NE(missing, 0);
   EXPECT_EQ(openFailure(std::string{missing, ':'} + "\\X.TXT", false), err::deviceUnavailable);
+  // A drive the machine lacks is refused before the names, as a mapped one whose directory
+  // is missing.
+  EXPECT_EQ(openFailure(std::string{missing, ':'} + "\\A*B", false), err::deviceUnavailable);
+  EXPECT_EQ(openFailure(std::string{missing, ':'} + "LONGFILENAME.TXT", true),
+            err::deviceUnavailable);
   // The temporary directory by its own drive letter, as it stands.
   if (dir.size() < 100 && dir.find(' ') == std::string::npos) {
     EXPECT_EQ(firstLine(dir + "\\BBS\\LOGS\\TODAY.LOG"), "line");

@@ -3,6 +3,7 @@
 // What the programs read of the terminal's environment on Windows: whether anyone sees the
 // console on standard output, and what it is once taken.
 
+#include "console/screens.h"
 #include "host/signals_windows.h"
 #include "host/terminal_environment.h"
 
@@ -27,6 +28,11 @@ struct ConsoleFacts {
   // (Windows Terminal's pseudo console, Wine's console on a terminal), which shows the output
   // in a window of its own.
   bool ownWindow = false;
+  // How many processes are attached to the console: 1 when it is this program's alone.
+  unsigned long consoleProcesses = 0;
+  // The parent process is the desktop shell, explorer.exe, which gives a console program it
+  // starts a window of its own that closes when the program ends.
+  bool startedByTheShell = false;
   friend bool operator==(const ConsoleFacts&, const ConsoleFacts&) = default;
 };
 
@@ -37,6 +43,11 @@ ConsoleFacts consoleFactsOfTheProcess();
 // window station, with a window that is shown, or that stands in for a terminal program's.
 // Otherwise the run is headless and can never wait for a key nobody can press.
 bool consoleIsSeen(const ConsoleFacts& facts);
+
+// Whether the console window closes with the run: it is seen, this program's alone, and the
+// desktop shell started the program (a double-click). A prompt, a batch file or `start` shares
+// its console or has another parent, and a scheduled task another parent: their screens stay.
+ScreenAfterTheRun screenAfterTheRunFor(const ConsoleFacts& facts);
 
 // The terminal's environment with standard output's console taken as `console` (null when it was
 // not: nobody sees it, or nothing is shown on it): a terminal when it was taken, of type

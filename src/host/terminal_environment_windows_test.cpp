@@ -28,11 +28,48 @@ TEST(ConsoleFacts, SeenOnlyWhereSomeoneCanLook) {
   for (const Case& c : cases) EXPECT_EQ(consoleIsSeen(c.facts), c.seen) << "case " << c.name;
 }
 
+// Only a double-click's window, seen, the program's alone and opened by the shell, goes with
+// the run; everything a prompt, a batch file, `start` or a scheduled task gives stays.
+TEST(ConsoleFacts, OnlyTheShellsOwnWindowForTheProgramClosesWithTheRun) {
+  const ConsoleFacts seen{true, true, true, true, true};
+  struct Case {
+    const char* name;
+    ConsoleFacts facts;
+    unsigned long processes;
+    bool shell;
+    ScreenAfterTheRun after;
+  };
+  const Case cases[] = {
+      {"a double-click", seen, 1, true, ScreenAfterTheRun::closesWithTheRun},
+      {"a prompt's console", seen, 2, false, ScreenAfterTheRun::stays},
+      {"a batch file started from the shell", seen, 2, true, ScreenAfterTheRun::stays},
+      {"start, or a task with a console of its own", seen, 1, false, ScreenAfterTheRun::stays},
+      {"a hidden window from the shell",
+       {true, true, true, false, true},
+       1,
+       true,
+       ScreenAfterTheRun::stays},
+      {"output to a file from the shell",
+       {false, true, true, true, true},
+       1,
+       true,
+       ScreenAfterTheRun::stays},
+      {"no console process list", seen, 0, true, ScreenAfterTheRun::stays},
+  };
+  for (const Case& c : cases) {
+    ConsoleFacts facts = c.facts;
+    facts.consoleProcesses = c.processes;
+    facts.startedByTheShell = c.shell;
+    EXPECT_EQ(screenAfterTheRunFor(facts), c.after) << "case " << c.name;
+  }
+}
+
 TEST(ConsoleFacts, TheTestsOwnOutputIsNoConsoleToTake) {
   // CTest reads the tests' output through a pipe: nothing here may be taken or changed.
   const ConsoleFacts facts = consoleFactsOfTheProcess();
   EXPECT_FALSE(facts.outputIsConsole);
   EXPECT_FALSE(consoleIsSeen(facts));
+  EXPECT_EQ(screenAfterTheRunFor(facts), ScreenAfterTheRun::stays);
   TakenConsole console;
   EXPECT_FALSE(console.virtualTerminal());
 }

@@ -305,6 +305,7 @@ WholeRun FakePlatform::run() {
 WholeRun FakePlatform::run(Display& display) {
   Platform seams{files, display, keyboard, clock, speaker, errors, drives};
   seams.interruptions = interruptions.get();
+  seams.screenAfterTheRun = screenAfterTheRun;
   TextConsole console(display);
   RunState state;
   // A braced list is evaluated in order: the pages are taken after the run.

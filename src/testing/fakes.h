@@ -268,6 +268,8 @@ struct FakePlatform {
   std::unique_ptr<Interruptions> interruptions;
   // The run's drives: C: is "/" unless a test maps it elsewhere.
   DriveTable drives = fakeDrives();
+  // The operator's screen stays after the run unless a test says it closes with it.
+  ScreenAfterTheRun screenAfterTheRun = ScreenAfterTheRun::stays;
 };
 
 }  // namespace jxkvsx::testing
