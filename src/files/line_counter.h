@@ -63,11 +63,18 @@ std::uint64_t linesCounted(const LineCount& count);
 // plain blocks (every CR ends a line) faster. Fewer bytes at a stretch's end are one block.
 inline constexpr std::size_t kLineCounterBlock = 64;
 
-// Every line counter of this build that the processor can run, the portable one first and the
-// fastest last. Tests hold them all to the same results.
-std::vector<LineCounter> availableLineCounters();
+// A line counter and the name a benchmark chooses it by.
+struct NamedLineCounter {
+  const char* name;  // "portable", "sse2", "avx2" or "avx512"
+  LineCounter counter;
+};
 
-// The last of availableLineCounters: the one the count pass uses.
-LineCounter fastestLineCounter();
+// Every line counter of this build that the processor can run, the portable one first and the
+// widest last. Tests hold them all to the same results.
+std::vector<NamedLineCounter> availableLineCounters();
+
+// The one of availableLineCounters that the count pass uses: the fastest measured, which is
+// AVX2 where the processor has it (AVX-512 was no faster on the one processor that had both).
+NamedLineCounter chosenLineCounter();
 
 }  // namespace jxkvsx
