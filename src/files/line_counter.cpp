@@ -219,6 +219,18 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+// What the CRs of a plain run need to tell which end a line, from the fewest bytes to the most.
+enum class RunCrs {
+  // None is right after an LF: every CR ends a line.
+  allEnd,
+  // Some are right after an LF, but none right after a CR LF pair: such a CR ends a line when
+  // the byte two before it is a CR (the LF then went with that line end), and is text when not.
+  afterLf,
+  // Some are after two CR LF pairs in a row: the six bytes before each CR tell, unless a CR is
+  // two bytes before those too (a run with such a CR is not plain).
+  afterPairs,
+};
+
 // The masks of one block of a plain run that its end needs.
 struct RunBlock {
   std::uint64_t ends;  // the CRs that end a line
@@ -226,14 +238,13 @@ struct RunBlock {
   std::uint64_t nul;
 };
 
-// The CRs of the block at p that end a line, in a plain run: all of them, or when some CR in the
-// run is right after an LF (`textCrs`), those that the six bytes before each say end one. In a
-// plain run no run of CR LF pairs goes back further (see crEndsOfTextRun).
+// The CRs of the block at p that end a line, in a plain run whose CRs are `crs`.
 template <class Blocks>
-[[gnu::always_inline]] inline std::uint64_t plainEnds(const char* p, bool textCrs) {
+[[gnu::always_inline]] inline std::uint64_t plainEnds(const char* p, RunCrs crs) {
   const std::uint64_t cr = Blocks::bits(p, kCr);
   // Most blocks of a run of long lines hold no CR at all.
-  if (!textCrs || cr == 0) return cr;
+  if (crs == RunCrs::allEnd || cr == 0) return cr;
+  if (crs == RunCrs::afterLf) return cr & ~(Blocks::bits(p - 1, kLf) & ~Blocks::bits(p - 2, kCr));
   const std::uint64_t fourBack = Blocks::bits(p - 4, kCr) & ~Blocks::bits(p - 5, kLf);
   const std::uint64_t twoBack = Blocks::bits(p - 2, kCr) & ~(Blocks::bits(p - 3, kLf) & ~fourBack);
   return cr & ~(Blocks::bits(p - 1, kLf) & ~twoBack);
@@ -246,15 +257,15 @@ template <class Blocks>
 }
 
 template <class Blocks>
-[[gnu::always_inline]] inline RunBlock runBlock(const char* block, bool textCrs) {
-  return {plainEnds<Blocks>(block, textCrs), Blocks::bits(block, kLf), Blocks::bits(block, kNul)};
+[[gnu::always_inline]] inline RunBlock runBlock(const char* block, RunCrs crs) {
+  return {plainEnds<Blocks>(block, crs), Blocks::bits(block, kLf), Blocks::bits(block, kNul)};
 }
 
-// The state after the plain run at p, given whether it holds a CR and whether some CR of it is
-// text: the line being read starts after the run's last line end (or the LF taken with it).
+// The state after the plain run at p, given whether it holds a CR and what its CRs are: the
+// line being read starts after the run's last line end (or the LF taken with it).
 template <class Blocks>
 [[gnu::always_inline]] inline void stateAfterPlainRun(Registers& r, const char* p, bool anyCr,
-                                                      bool textCrs) {
+                                                      RunCrs crs) {
   const char* lastBlock = p + (kRunBlocks - 1) * kBlock;
   // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
   if (!anyCr && (r.endsBefore & 2) == 0) {
@@ -267,12 +278,12 @@ template <class Blocks>
     r.endsBefore = 0;
     return;
   }
-  const RunBlock last = runBlock<Blocks>(lastBlock, textCrs);
+  const RunBlock last = runBlock<Blocks>(lastBlock, crs);
   std::uint64_t storedAfter = 0;
   bool ended = false;
   for (std::size_t k = kRunBlocks; k-- > 0 && !ended;) {
     const char* at = p + k * kBlock;
-    const RunBlock block = k == kRunBlocks - 1 ? last : runBlock<Blocks>(at, textCrs);
+    const RunBlock block = k == kRunBlocks - 1 ? last : runBlock<Blocks>(at, crs);
     // Whether the byte before the run ended a line is carried: it may be a CR of text.
     const std::uint64_t endBefore = k == 0 ? r.endsBefore >> 1 : std::uint64_t{plainEndAt(at - 1)};
     const std::uint64_t bounds = block.ends | (block.lf & ((block.ends << 1) | endBefore));
@@ -302,21 +313,20 @@ template <class Blocks>
 
 // What the first tier found in a run that is plain.
 struct PlainRun {
-  bool anyCr;    // it holds a CR
-  bool textCrs;  // a CR of it is right after an LF: whether it ends a line takes a closer look
+  bool anyCr;  // it holds a CR
+  RunCrs crs;
 };
 
-// The line ends of the run at p added to `ends`, where a CR may be right after an LF: such a
-// CR is text unless the LF went with a line end, that is unless the CR two bytes before it
-// ended a line. The six bytes before each CR settle it unless three CR LF pairs in a row are
-// there ("LF CR LF CR LF CR" in a line's text still is settled); none then, and neither for a
-// Ctrl-Z: the run is not plain.
-template <class Blocks>
+// The line ends of the run at p added to `ends`, its CRs looked at as `Crs` says (afterLf or
+// afterPairs); none when that is not enough for some CR, or the run holds a Ctrl-Z: the run is
+// then not plain, or not taken as afterLf.
+template <class Blocks, RunCrs Crs>
 [[gnu::always_inline]] inline std::optional<PlainRun> crEndsOfTextRun(
     const char* p, typename Blocks::Counts& ends) {
   using Lanes = typename Blocks::Lanes;
   Lanes unsettled{};
   Lanes pairs{};
+  Lanes twoPairs{};
 #pragma GCC unroll 2
   for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
     const char* at = p + part;
@@ -324,24 +334,32 @@ template <class Blocks>
     const Lanes lf1 = Blocks::equal(at - 1, kLf);
     const Lanes cr2 = Blocks::equal(at - 2, kCr);
     const Lanes lf3 = Blocks::equal(at - 3, kLf);
-    const Lanes cr4 = Blocks::equal(at - 4, kCr);
-    const Lanes lf5 = Blocks::equal(at - 5, kLf);
-    const Lanes twoBack = Blocks::butNot(cr2, Blocks::butNot(lf3, Blocks::butNot(cr4, lf5)));
-    Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, twoBack)));
     const Lanes pair = Blocks::both(cr0, lf1);
+    const Lanes twoInARow = Blocks::both(pair, Blocks::both(cr2, lf3));
     pairs = Blocks::either(pairs, pair);
-    const Lanes chain =
-        Blocks::both(Blocks::both(pair, Blocks::both(cr2, lf3)),
-                     Blocks::both(Blocks::both(cr4, lf5), Blocks::equal(at - 6, kCr)));
-    unsettled = Blocks::either(unsettled, Blocks::either(chain, Blocks::equal(at, kCtrlZ)));
+    if constexpr (Crs == RunCrs::afterLf) {
+      Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, cr2)));
+      unsettled = Blocks::either(unsettled, Blocks::either(twoInARow, Blocks::equal(at, kCtrlZ)));
+    } else {
+      const Lanes cr4 = Blocks::equal(at - 4, kCr);
+      const Lanes lf5 = Blocks::equal(at - 5, kLf);
+      const Lanes twoBack = Blocks::butNot(cr2, Blocks::butNot(lf3, Blocks::butNot(cr4, lf5)));
+      Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, twoBack)));
+      twoPairs = Blocks::either(twoPairs, twoInARow);
+      const Lanes chain =
+          Blocks::both(twoInARow, Blocks::both(Blocks::both(cr4, lf5), Blocks::equal(at - 6, kCr)));
+      unsettled = Blocks::either(unsettled, Blocks::either(chain, Blocks::equal(at, kCtrlZ)));
+    }
   }
   if (!Blocks::none(unsettled)) return std::nullopt;
-  return PlainRun{true, !Blocks::none(pairs)};
+  const RunCrs crs = !Blocks::none(twoPairs) ? RunCrs::afterPairs
+                     : !Blocks::none(pairs)  ? RunCrs::afterLf
+                                             : RunCrs::allEnd;
+  return PlainRun{true, crs};
 }
 
-// The CRs of the run at p added to `ends` when it is plain and every CR of it ends a line
-// (nearly always so); none when it holds a Ctrl-Z, `textCrs` set when it holds a CR right
-// after an LF (`ends` is then left as it may be).
+// The CRs of the run at p added to `ends`; none when it holds a Ctrl-Z. When some CR of it is
+// right after an LF the run is found to be afterLf, and `ends` is then left as it may be.
 template <class Blocks>
 [[gnu::always_inline]] inline std::optional<PlainRun> crEndsOfRun(const char* p,
                                                                   typename Blocks::Counts& ends) {
@@ -361,33 +379,40 @@ template <class Blocks>
   // Whether it holds a CR: whether a count has changed.
   const bool anyCr = !Blocks::same(ends, before);
   if (Blocks::none(closer)) [[likely]]
-    return PlainRun{anyCr, false};
+    return PlainRun{anyCr, RunCrs::allEnd};
   for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
     if (!Blocks::none(Blocks::equal(p + part, kCtrlZ))) return std::nullopt;
   }
-  return PlainRun{anyCr, true};
+  return PlainRun{anyCr, RunCrs::afterLf};
 }
 
 // The plain run of 512 bytes at p through the first tier; false, counting nothing, when it is
-// not plain. The seven bytes before p must be readable. `textCrs` says whether the run before
-// held a CR right after an LF, and then whether this one does: a log that has such CRs mostly
-// has them in every run, which then take the closer look at once.
+// not plain. The seven bytes before p must be readable. `crs` says what the CRs of the run
+// before were, and then what those of this one are: a log mostly has the same in every run,
+// which then take the look that they need at once.
 template <class Blocks>
 [[gnu::always_inline]] inline bool countPlainRun(Registers& r, const char* p,
-                                                 CrTally<Blocks>& tally, bool& textCrs) {
+                                                 CrTally<Blocks>& tally, RunCrs& crs) {
   typename Blocks::Counts ends = tally.lanes;
   std::optional<PlainRun> run;
-  if (!textCrs) {
+  RunCrs look = crs;
+  if (look == RunCrs::allEnd) {
     run = crEndsOfRun<Blocks>(p, ends);
     if (!run) return false;
+    look = run->crs;
   }
-  if (textCrs || run->textCrs) {
+  if (look == RunCrs::afterLf) {
     ends = tally.lanes;
-    run = crEndsOfTextRun<Blocks>(p, ends);
+    run = crEndsOfTextRun<Blocks, RunCrs::afterLf>(p, ends);
+    if (!run) look = RunCrs::afterPairs;
+  }
+  if (look == RunCrs::afterPairs) {
+    ends = tally.lanes;
+    run = crEndsOfTextRun<Blocks, RunCrs::afterPairs>(p, ends);
     if (!run) return false;
   }
-  textCrs = run->textCrs;
-  stateAfterPlainRun<Blocks>(r, p, run->anyCr, run->textCrs);
+  crs = run->crs;
+  stateAfterPlainRun<Blocks>(r, p, run->anyCr, run->crs);
   tally.lanes = ends;
   if (++tally.runs == CrTally<Blocks>::kRuns) addCrTally(r, tally);
   return true;
@@ -400,7 +425,7 @@ template <class Blocks>
                                                        std::uint64_t limit, LineCount& count) {
   Registers r = enter(count);
   CrTally<Blocks> tally;
-  bool textCrs = false;
+  RunCrs crs = RunCrs::allEnd;
   const char* const end = data + size;
   const char* p = data;
   CountStop stop = CountStop::more;
@@ -409,7 +434,7 @@ template <class Blocks>
     // the bytes before it.
     if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
         !mayReachLimit(r, kPlainRun, limit)) {
-      if (countPlainRun(r, p, tally, textCrs)) {
+      if (countPlainRun(r, p, tally, crs)) {
         p += kPlainRun;
         continue;
       }
