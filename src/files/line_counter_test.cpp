@@ -124,6 +124,22 @@ TEST(LineCounters, CountCrsAfterAnLfByTheRulesInLongLogs) {
       }
       const Counted expected = byTheRules(bytes);
       for (const NamedLineCounter& counter : counters) {
+        // The state after the plain runs, where a stretch ends at every place after them, is
+        // the one that 64-byte stretches give: they take no plain run.
+        for (std::size_t size = 600; size < 1900; ++size) {
+          const std::vector<char> stretch(bytes.begin(),
+                                          bytes.begin() + static_cast<std::ptrdiff_t>(size));
+          LineCount whole;
+          ASSERT_EQ(counter.counter(stretch.data(), size, TextFile::kLineLimit, whole),
+                    CountStop::more);
+          LineCount inBlocks;
+          for (std::size_t at = 0; at < size; at += 64) {
+            counter.counter(stretch.data() + at, std::min<std::size_t>(64, size - at),
+                            TextFile::kLineLimit, inBlocks);
+          }
+          ASSERT_EQ(whole, inBlocks) << "case " << c.name << " in every " << every << ", kernel "
+                                     << counter.name << ", " << size << " bytes";
+        }
         for (const std::size_t piece : {TextFile::kReadBufferSize, std::size_t{64}, std::size_t{65},
                                         std::size_t{513}, std::size_t{4103}}) {
           EXPECT_EQ(countInPieces(counter.counter, bytes, piece), expected)
