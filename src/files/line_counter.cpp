@@ -1,8 +1,8 @@
 #include "files/line_counter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "base/processor.h"
@@ -229,6 +229,8 @@ enum class RunCrs {
   // Some are after two CR LF pairs in a row: the six bytes before each CR tell, unless a CR is
   // two bytes before those too (a run with such a CR is not plain).
   afterPairs,
+  // The run is not plain (or not as the look taken at it supposed).
+  notPlain,
 };
 
 // The masks of one block of a plain run that its end needs.
@@ -261,17 +263,19 @@ template <class Blocks>
   return {plainEnds<Blocks>(block, crs), Blocks::bits(block, kLf), Blocks::bits(block, kNul)};
 }
 
-// The state after the plain run at p, given whether it holds a CR and what its CRs are: the
-// line being read starts after the run's last line end (or the LF taken with it).
+// The state after the plain runs [p, to), given whether they hold a CR and what their CRs are
+// (the most that one of them needs): the line being read starts after their last line end (or
+// the LF taken with it).
 template <class Blocks>
-[[gnu::always_inline]] inline void stateAfterPlainRun(Registers& r, const char* p, bool anyCr,
-                                                      RunCrs crs) {
-  const char* lastBlock = p + (kRunBlocks - 1) * kBlock;
+[[gnu::always_inline]] inline void stateAfterPlainRuns(Registers& r, const char* p, const char* to,
+                                                       bool anyCr, RunCrs crs) {
+  const auto blocks = static_cast<std::size_t>(to - p) / kBlock;
+  const char* lastBlock = to - kBlock;
   // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
   if (!anyCr && (r.endsBefore & 2) == 0) {
     std::uint64_t stored = 0;
-    for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
-      stored += static_cast<std::uint64_t>(std::popcount(~Blocks::bits(p + part, kNul)));
+    for (const char* at = p; at != to; at += kBlock) {
+      stored += static_cast<std::uint64_t>(std::popcount(~Blocks::bits(at, kNul)));
     }
     r.lineStored += stored;
     r.lfBefore = Blocks::bits(lastBlock, kLf) >> 63;
@@ -281,9 +285,9 @@ template <class Blocks>
   const RunBlock last = runBlock<Blocks>(lastBlock, crs);
   std::uint64_t storedAfter = 0;
   bool ended = false;
-  for (std::size_t k = kRunBlocks; k-- > 0 && !ended;) {
+  for (std::size_t k = blocks; k-- > 0 && !ended;) {
     const char* at = p + k * kBlock;
-    const RunBlock block = k == kRunBlocks - 1 ? last : runBlock<Blocks>(at, crs);
+    const RunBlock block = k == blocks - 1 ? last : runBlock<Blocks>(at, crs);
     // Whether the byte before the run ended a line is carried: it may be a CR of text.
     const std::uint64_t endBefore = k == 0 ? r.endsBefore >> 1 : std::uint64_t{plainEndAt(at - 1)};
     const std::uint64_t bounds = block.ends | (block.lf & ((block.ends << 1) | endBefore));
@@ -311,18 +315,11 @@ template <class Blocks>
   tally = {};
 }
 
-// What the first tier found in a run that is plain.
-struct PlainRun {
-  bool anyCr;  // it holds a CR
-  RunCrs crs;
-};
-
 // The line ends of the run at p added to `ends`, its CRs looked at as `Crs` says (afterLf or
-// afterPairs); none when that is not enough for some CR, or the run holds a Ctrl-Z: the run is
-// then not plain, or not taken as afterLf.
+// afterPairs), and what they are; notPlain when that is not enough for some CR, or the run holds
+// a Ctrl-Z: the run is then not plain, or not taken as afterLf.
 template <class Blocks, RunCrs Crs>
-[[gnu::always_inline]] inline std::optional<PlainRun> crEndsOfTextRun(
-    const char* p, typename Blocks::Counts& ends) {
+[[gnu::always_inline]] inline RunCrs crEndsOfTextRun(const char* p, typename Blocks::Counts& ends) {
   using Lanes = typename Blocks::Lanes;
   Lanes unsettled{};
   Lanes pairs{};
@@ -351,18 +348,18 @@ template <class Blocks, RunCrs Crs>
       unsettled = Blocks::either(unsettled, Blocks::either(chain, Blocks::equal(at, kCtrlZ)));
     }
   }
-  if (!Blocks::none(unsettled)) return std::nullopt;
-  const RunCrs crs = !Blocks::none(twoPairs) ? RunCrs::afterPairs
-                     : !Blocks::none(pairs)  ? RunCrs::afterLf
-                                             : RunCrs::allEnd;
-  return PlainRun{true, crs};
+  if (!Blocks::none(unsettled)) return RunCrs::notPlain;
+  return !Blocks::none(twoPairs) ? RunCrs::afterPairs
+         : !Blocks::none(pairs)  ? RunCrs::afterLf
+                                 : RunCrs::allEnd;
 }
 
-// The CRs of the run at p added to `ends`; none when it holds a Ctrl-Z. When some CR of it is
-// right after an LF the run is found to be afterLf, and `ends` is then left as it may be.
+// The CRs of the run at p added to `ends`, and whether it holds one; notPlain when it holds a
+// Ctrl-Z. When some CR of it is right after an LF the run is found to be afterLf, and `ends` is
+// then left as it may be.
 template <class Blocks>
-[[gnu::always_inline]] inline std::optional<PlainRun> crEndsOfRun(const char* p,
-                                                                  typename Blocks::Counts& ends) {
+[[gnu::always_inline]] inline RunCrs crEndsOfRun(const char* p, typename Blocks::Counts& ends,
+                                                 bool& anyCr) {
   using Lanes = typename Blocks::Lanes;
   const typename Blocks::Counts before = ends;
   Lanes closer{};
@@ -377,45 +374,64 @@ template <class Blocks>
     Blocks::addOnes(ends, cr);
   }
   // Whether it holds a CR: whether a count has changed.
-  const bool anyCr = !Blocks::same(ends, before);
+  anyCr = !Blocks::same(ends, before);
   if (Blocks::none(closer)) [[likely]]
-    return PlainRun{anyCr, RunCrs::allEnd};
+    return RunCrs::allEnd;
   for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
-    if (!Blocks::none(Blocks::equal(p + part, kCtrlZ))) return std::nullopt;
+    if (!Blocks::none(Blocks::equal(p + part, kCtrlZ))) return RunCrs::notPlain;
   }
-  return PlainRun{anyCr, RunCrs::afterLf};
+  return RunCrs::afterLf;
 }
 
-// The plain run of 512 bytes at p through the first tier; false, counting nothing, when it is
-// not plain. The seven bytes before p must be readable. `crs` says what the CRs of the run
-// before were, and then what those of this one are: a log mostly has the same in every run,
-// which then take the look that they need at once.
+// Plain runs in a row whose state after them is not worked out yet: only where a block of the
+// second tier comes, the stretch ends, or their line may reach the limit. Until then the bytes
+// stored of the line being read are at most those before them plus their size.
+struct PendingRuns {
+  const char* from = nullptr;  // none pending when null
+  bool anyCr = false;
+  RunCrs crs = RunCrs::allEnd;  // the most that one of them needs
+};
+
+// The plain run of 512 bytes at p through the first tier, added to `pending`; false, counting
+// nothing, when it is not plain. The seven bytes before p must be readable. `crs` says what the
+// CRs of the run before were, and then what those of this one are: a log mostly has the same in
+// every run, which then take the look that they need at once.
 template <class Blocks>
 [[gnu::always_inline]] inline bool countPlainRun(Registers& r, const char* p,
-                                                 CrTally<Blocks>& tally, RunCrs& crs) {
+                                                 CrTally<Blocks>& tally, RunCrs& crs,
+                                                 PendingRuns& pending) {
   typename Blocks::Counts ends = tally.lanes;
-  std::optional<PlainRun> run;
-  RunCrs look = crs;
-  if (look == RunCrs::allEnd) {
-    run = crEndsOfRun<Blocks>(p, ends);
-    if (!run) return false;
-    look = run->crs;
+  bool anyCr = true;
+  RunCrs found = crs;
+  if (found == RunCrs::allEnd) {
+    found = crEndsOfRun<Blocks>(p, ends, anyCr);
+    if (found == RunCrs::notPlain) return false;
   }
-  if (look == RunCrs::afterLf) {
+  if (found == RunCrs::afterLf) {
     ends = tally.lanes;
-    run = crEndsOfTextRun<Blocks, RunCrs::afterLf>(p, ends);
-    if (!run) look = RunCrs::afterPairs;
+    anyCr = true;
+    found = crEndsOfTextRun<Blocks, RunCrs::afterLf>(p, ends);
+    if (found == RunCrs::notPlain) found = RunCrs::afterPairs;
   }
-  if (look == RunCrs::afterPairs) {
+  if (found == RunCrs::afterPairs) {
     ends = tally.lanes;
-    run = crEndsOfTextRun<Blocks, RunCrs::afterPairs>(p, ends);
-    if (!run) return false;
+    found = crEndsOfTextRun<Blocks, RunCrs::afterPairs>(p, ends);
+    if (found == RunCrs::notPlain) return false;
   }
-  crs = run->crs;
-  stateAfterPlainRun<Blocks>(r, p, run->anyCr, run->crs);
+  crs = found;
+  if (pending.from == nullptr) pending.from = p;
+  pending.anyCr = pending.anyCr || anyCr;
+  pending.crs = std::max(pending.crs, found);
   tally.lanes = ends;
   if (++tally.runs == CrTally<Blocks>::kRuns) addCrTally(r, tally);
   return true;
+}
+
+template <class Blocks>
+[[gnu::always_inline]] inline void settle(Registers& r, PendingRuns& pending, const char* to) {
+  if (pending.from == nullptr) return;
+  stateAfterPlainRuns<Blocks>(r, pending.from, to, pending.anyCr, pending.crs);
+  pending = {};
 }
 
 // The driver of every kernel: plain runs through the first tier, every other block through the
@@ -426,30 +442,39 @@ template <class Blocks>
   Registers r = enter(count);
   CrTally<Blocks> tally;
   RunCrs crs = RunCrs::allEnd;
+  PendingRuns pending;
   const char* const end = data + size;
   const char* p = data;
   CountStop stop = CountStop::more;
   while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
     // The first block of the stretch always goes through the second tier: a plain run reads
     // the bytes before it.
-    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
-        !mayReachLimit(r, kPlainRun, limit)) {
-      if (countPlainRun(r, p, tally, crs)) {
-        p += kPlainRun;
-        continue;
+    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun)) {
+      const auto unsettled = static_cast<std::uint64_t>(pending.from ? p - pending.from : 0);
+      if (unsettled != 0 && mayReachLimit(r, unsettled + kPlainRun, limit)) {
+        settle<Blocks>(r, pending, p);
       }
-      // Not plain: its blocks through the second tier, the last one below.
-      for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = countBlock<Blocks>(r, p, limit);
+      if (!mayReachLimit(r, (pending.from ? unsettled : 0) + kPlainRun, limit)) {
+        if (countPlainRun(r, p, tally, crs, pending)) {
+          p += kPlainRun;
+          continue;
+        }
+        settle<Blocks>(r, pending, p);
+        // Not plain: its blocks through the second tier, the last one below.
+        for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
+          stop = countBlock<Blocks>(r, p, limit);
+          if (stop != CountStop::more) break;
+          p += kBlock;
+        }
         if (stop != CountStop::more) break;
-        p += kBlock;
       }
-      if (stop != CountStop::more) break;
     }
+    settle<Blocks>(r, pending, p);
     stop = countBlock<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
     p += kBlock;
   }
+  settle<Blocks>(r, pending, p);
   addCrTally(r, tally);
   return finish(r, data, size, p, stop, limit, count);
 }
