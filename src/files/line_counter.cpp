@@ -322,36 +322,45 @@ template <class Blocks, RunCrs Crs>
 [[gnu::always_inline]] inline RunCrs crEndsOfTextRun(const char* p, typename Blocks::Counts& ends) {
   using Lanes = typename Blocks::Lanes;
   Lanes unsettled{};
-  Lanes pairs{};
-  Lanes twoPairs{};
+  // afterLf: the CRs right after an LF; afterPairs: those right after two CR LF pairs. Without
+  // them the next run takes the look below.
+  Lanes found{};
+  if constexpr (Crs == RunCrs::afterLf) {
 #pragma GCC unroll 2
-  for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
-    const char* at = p + part;
-    const Lanes cr0 = Blocks::equal(at, kCr);
-    const Lanes lf1 = Blocks::equal(at - 1, kLf);
-    const Lanes cr2 = Blocks::equal(at - 2, kCr);
-    const Lanes lf3 = Blocks::equal(at - 3, kLf);
-    const Lanes pair = Blocks::both(cr0, lf1);
-    const Lanes twoInARow = Blocks::both(pair, Blocks::both(cr2, lf3));
-    pairs = Blocks::either(pairs, pair);
-    if constexpr (Crs == RunCrs::afterLf) {
+    for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+      const char* at = p + part;
+      const Lanes cr0 = Blocks::equal(at, kCr);
+      const Lanes lf1 = Blocks::equal(at - 1, kLf);
+      const Lanes cr2 = Blocks::equal(at - 2, kCr);
+      const Lanes pair = Blocks::both(cr0, lf1);
+      found = Blocks::either(found, pair);
       Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, cr2)));
+      const Lanes twoInARow = Blocks::both(Blocks::both(pair, cr2), Blocks::equal(at - 3, kLf));
       unsettled = Blocks::either(unsettled, Blocks::either(twoInARow, Blocks::equal(at, kCtrlZ)));
-    } else {
+    }
+  } else {
+    // One part a turn: two would not fit the registers.
+#pragma GCC unroll 1
+    for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+      const char* at = p + part;
+      const Lanes cr0 = Blocks::equal(at, kCr);
+      const Lanes lf1 = Blocks::equal(at - 1, kLf);
+      const Lanes cr2 = Blocks::equal(at - 2, kCr);
+      const Lanes lf3 = Blocks::equal(at - 3, kLf);
       const Lanes cr4 = Blocks::equal(at - 4, kCr);
       const Lanes lf5 = Blocks::equal(at - 5, kLf);
       const Lanes twoBack = Blocks::butNot(cr2, Blocks::butNot(lf3, Blocks::butNot(cr4, lf5)));
       Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, twoBack)));
-      twoPairs = Blocks::either(twoPairs, twoInARow);
+      const Lanes twoInARow = Blocks::both(Blocks::both(cr0, lf1), Blocks::both(cr2, lf3));
+      found = Blocks::either(found, twoInARow);
       const Lanes chain =
           Blocks::both(twoInARow, Blocks::both(Blocks::both(cr4, lf5), Blocks::equal(at - 6, kCr)));
       unsettled = Blocks::either(unsettled, Blocks::either(chain, Blocks::equal(at, kCtrlZ)));
     }
   }
   if (!Blocks::none(unsettled)) return RunCrs::notPlain;
-  return !Blocks::none(twoPairs) ? RunCrs::afterPairs
-         : !Blocks::none(pairs)  ? RunCrs::afterLf
-                                 : RunCrs::allEnd;
+  if (!Blocks::none(found)) return Crs;
+  return Crs == RunCrs::afterPairs ? RunCrs::afterLf : RunCrs::allEnd;
 }
 
 // The CRs of the run at p added to `ends`, and whether it holds one; notPlain when it holds a
