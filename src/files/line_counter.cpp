@@ -213,12 +213,6 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
   return stop;
 }
 
-// The drivers below are written once for every kernel and compiled into each under its
-// instruction set (the kernels are flattened): no call ever hands a vector on, whatever ABI a
-// driver alone would have.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // What the CRs of a plain run need to tell which end a line, from the fewest bytes to the most.
 enum class RunCrs {
   // None is right after an LF: every CR ends a line.
@@ -488,8 +482,6 @@ template <class Blocks>
   return finish(r, data, size, p, stop, limit, count);
 }
 
-#pragma GCC diagnostic pop
-
 // The portable kernel takes 8 bytes at a time in a 64-bit word (SWAR), its byte lanes in the
 // bytes' order whatever the host's: a word is read as little-endian, so that bit 8i is byte i.
 struct SwarBlocks {
@@ -593,39 +585,44 @@ struct Sse2Blocks {
   return countPlainRuns<Sse2Blocks>(data, size, limit, count);
 }
 
-// AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros.
+// AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros. Its vectors go
+// in and out wrapped: a vector as such, passed to or from the driver (compiled for no wider
+// instruction set than the portable kernel's), would be refused for its ABI, which the kernels,
+// flattened, never use.
 struct Avx2Blocks {
-  using Lanes = __m256i;
-  using Counts = __m256i;
+  struct Lanes {
+    __m256i v;
+  };
+  using Counts = Lanes;
   static constexpr std::size_t kPart = 32;
 
   JXKVSX_AVX2 static Lanes equal(const char* p, char wanted) {
-    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
-                             _mm256_set1_epi8(wanted));
+    return {_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                              _mm256_set1_epi8(wanted))};
   }
-  JXKVSX_AVX2 static Lanes either(Lanes a, Lanes b) { return _mm256_or_si256(a, b); }
-  JXKVSX_AVX2 static Lanes both(Lanes a, Lanes b) { return _mm256_and_si256(a, b); }
+  JXKVSX_AVX2 static Lanes either(Lanes a, Lanes b) { return {_mm256_or_si256(a.v, b.v)}; }
+  JXKVSX_AVX2 static Lanes both(Lanes a, Lanes b) { return {_mm256_and_si256(a.v, b.v)}; }
   // The lanes of a that are not in b.
-  JXKVSX_AVX2 static Lanes butNot(Lanes a, Lanes b) { return _mm256_andnot_si256(b, a); }
-  JXKVSX_AVX2 static bool none(Lanes lanes) { return _mm256_testz_si256(lanes, lanes) != 0; }
-  JXKVSX_AVX2 static bool same(const Counts& a, const Counts& b) {
-    const __m256i differ = _mm256_xor_si256(a, b);
+  JXKVSX_AVX2 static Lanes butNot(Lanes a, Lanes b) { return {_mm256_andnot_si256(b.v, a.v)}; }
+  JXKVSX_AVX2 static bool none(Lanes lanes) { return _mm256_testz_si256(lanes.v, lanes.v) != 0; }
+  JXKVSX_AVX2 static bool same(Counts a, Counts b) {
+    const __m256i differ = _mm256_xor_si256(a.v, b.v);
     return _mm256_testz_si256(differ, differ) != 0;
   }
   // Adds 1 to each count whose lane is set.
   JXKVSX_AVX2 static void addOnes(Counts& counts, Lanes lanes) {
-    counts = _mm256_sub_epi8(counts, lanes);
+    counts.v = _mm256_sub_epi8(counts.v, lanes.v);
   }
-  JXKVSX_AVX2 static std::uint64_t sum(const Counts& counts) {
+  JXKVSX_AVX2 static std::uint64_t sum(Counts counts) {
     alignas(32) std::uint64_t parts[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts),
-                       _mm256_sad_epu8(counts, _mm256_setzero_si256()));
+                       _mm256_sad_epu8(counts.v, _mm256_setzero_si256()));
     return parts[0] + parts[1] + parts[2] + parts[3];
   }
   // The bytes of the block at p equal to `wanted`, one bit each.
   JXKVSX_AVX2 static std::uint64_t bits(const char* p, char wanted) {
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p, wanted)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p + 32, wanted)));
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p, wanted).v));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p + 32, wanted).v));
     return std::uint64_t{low} | std::uint64_t{high} << 32;
   }
 };
@@ -644,11 +641,12 @@ struct Avx2Blocks {
 }
 
 // AVX-512 takes a plain run a block at a time, as mask bits in its mask registers. Its vectors
-// of counts go in and out by reference: the driver, compiled for AVX2, would pass them on
-// another way.
+// of counts go in and out wrapped, as AVX2's do.
 struct Avx512Blocks {
   using Lanes = __mmask64;
-  using Counts = __m512i;
+  struct Counts {
+    __m512i v;
+  };
   static constexpr std::size_t kPart = 64;
 
   JXKVSX_AVX512 static Lanes equal(const char* p, char wanted) {
@@ -659,16 +657,16 @@ struct Avx512Blocks {
   // The lanes of a that are not in b.
   JXKVSX_AVX512 static Lanes butNot(Lanes a, Lanes b) { return _kandn_mask64(b, a); }
   JXKVSX_AVX512 static bool none(Lanes lanes) { return _cvtmask64_u64(lanes) == 0; }
-  JXKVSX_AVX512 static bool same(const Counts& a, const Counts& b) {
-    return _cvtmask64_u64(_mm512_cmpneq_epi8_mask(a, b)) == 0;
+  JXKVSX_AVX512 static bool same(Counts a, Counts b) {
+    return _cvtmask64_u64(_mm512_cmpneq_epi8_mask(a.v, b.v)) == 0;
   }
   // Adds 1 to each count whose lane is set.
   JXKVSX_AVX512 static void addOnes(Counts& counts, Lanes lanes) {
-    counts = _mm512_mask_add_epi8(counts, lanes, counts, _mm512_set1_epi8(1));
+    counts.v = _mm512_mask_add_epi8(counts.v, lanes, counts.v, _mm512_set1_epi8(1));
   }
-  JXKVSX_AVX512 static std::uint64_t sum(const Counts& counts) {
+  JXKVSX_AVX512 static std::uint64_t sum(Counts counts) {
     alignas(64) std::uint64_t parts[8];
-    _mm512_store_si512(parts, _mm512_sad_epu8(counts, _mm512_setzero_si512()));
+    _mm512_store_si512(parts, _mm512_sad_epu8(counts.v, _mm512_setzero_si512()));
     std::uint64_t total = 0;
     for (const std::uint64_t part : parts) total += part;
     return total;
