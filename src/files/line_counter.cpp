@@ -536,6 +536,7 @@ CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t l
 #define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
 #define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
 #define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+#define JXKVSX_AVX512VL __attribute__((target("avx2,avx512f,avx512bw,avx512vl,popcnt")))
 
 // The primitives of a kernel are compiled for its instruction set and cannot be inlined into a
 // driver compiled without it: they are inlined into the kernel, which flattens the driver.
@@ -632,6 +633,15 @@ struct Avx2Blocks {
   return countPlainRuns<Avx2Blocks>(data, size, limit, count);
 }
 
+// AVX2's kernel compiled with AVX-512's instructions on 256-bit vectors: the same vectors and
+// compares, but two and three logic steps on them in one ternary-logic instruction, which the
+// compiler makes of them by itself.
+[[gnu::flatten]] JXKVSX_AVX512VL CountStop countLinesAvx512Vl(const char* data, std::size_t size,
+                                                              std::uint64_t limit,
+                                                              LineCount& count) {
+  return countPlainRuns<Avx2Blocks>(data, size, limit, count);
+}
+
 // A mask as a plain integer in a general register. Left to itself the compiler keeps the bit
 // logic on masks in mask registers, whose moves to and from general ones cost more than the
 // logic does.
@@ -682,6 +692,7 @@ struct Avx512Blocks {
   return countPlainRuns<Avx512Blocks>(data, size, limit, count);
 }
 
+#undef JXKVSX_AVX512VL
 #undef JXKVSX_AVX512
 #undef JXKVSX_AVX2
 #undef JXKVSX_SSE2
@@ -695,6 +706,7 @@ std::vector<NamedLineCounter> availableLineCounters() {
   const ProcessorFeatures features = processorFeatures();
   if (features.popcnt && features.sse2) counters.push_back({"sse2", countLinesSse2});
   if (features.popcnt && features.avx2) counters.push_back({"avx2", countLinesAvx2});
+  if (features.popcnt && features.avx512vl) counters.push_back({"avx512vl", countLinesAvx512Vl});
   if (features.popcnt && features.avx512bw) counters.push_back({"avx512", countLinesAvx512});
 #endif
   return counters;
@@ -702,8 +714,12 @@ std::vector<NamedLineCounter> availableLineCounters() {
 
 NamedLineCounter chosenLineCounter() {
   const std::vector<NamedLineCounter> counters = availableLineCounters();
-  for (const NamedLineCounter& counter : counters) {
-    if (std::string_view(counter.name) == "avx2") return counter;
+  // By what was measured, fastest first: the 512-bit kernel came last on the one processor
+  // that had it (see the README).
+  for (const std::string_view name : {"avx512vl", "avx2"}) {
+    for (const NamedLineCounter& counter : counters) {
+      if (counter.name == name) return counter;
+    }
   }
   return counters.back();
 }
