@@ -7,6 +7,14 @@
 //   nul-per-line  one NUL in each line, at a random place in its text
 //   nuls          NULs scattered through the text, 47 % of the bytes
 //   nul-tail      16 MiB of the log, then NULs up to the size: one last line of NULs only
+//   cr-only       every line ended by a CR alone
+//   ctrl-z-last   the log, then a Ctrl-Z as its last byte
+//   lf-cr-text    an LF CR pair in every line's text, at a random place
+//   chain-half    half the lines holding the text LF CR LF CR LF CR, at a random place
+//   long-8th      lines of 500 to 511 bytes, every 8th holding an LF CR pair in its text
+//   long-every    the same, every line holding one
+//   long-32760    lines of 32,760 bytes, the longest but a few that a reader takes
+//   random        random bytes but Ctrl-Z
 //
 //   build/jxkvsx_make_log OUTPUT MEBIBYTES [KIND]
 
@@ -38,7 +46,21 @@ constexpr std::string_view kActions[] = {
     "CHANGED PROTOCOL",     "TIME LIMIT EXCEEDED",  "VIEWED FILE %s",
 };
 
-enum class Kind { plain, emptyLines, nulPerLine, nuls, nulTail };
+enum class Kind {
+  plain,
+  emptyLines,
+  nulPerLine,
+  nuls,
+  nulTail,
+  crOnly,
+  ctrlZLast,
+  lfCrText,
+  chainHalf,
+  long8th,
+  longEvery,
+  long32760,
+  random,
+};
 
 struct KindName {
   const char* name;
@@ -48,7 +70,15 @@ constexpr KindName kKinds[] = {{"plain", Kind::plain},
                                {"empty-lines", Kind::emptyLines},
                                {"nul-per-line", Kind::nulPerLine},
                                {"nuls", Kind::nuls},
-                               {"nul-tail", Kind::nulTail}};
+                               {"nul-tail", Kind::nulTail},
+                               {"cr-only", Kind::crOnly},
+                               {"ctrl-z-last", Kind::ctrlZLast},
+                               {"lf-cr-text", Kind::lfCrText},
+                               {"chain-half", Kind::chainHalf},
+                               {"long-8th", Kind::long8th},
+                               {"long-every", Kind::longEvery},
+                               {"long-32760", Kind::long32760},
+                               {"random", Kind::random}};
 
 // One pool line (text and CR LF) as the kind writes it.
 void appendLine(std::string& block, const std::string& line, Kind kind, std::mt19937_64& random) {
@@ -56,8 +86,26 @@ void appendLine(std::string& block, const std::string& line, Kind kind, std::mt1
   switch (kind) {
     case Kind::plain:
     case Kind::nulTail:
+    case Kind::ctrlZLast:
       block += line;
       break;
+    case Kind::crOnly:
+      block.append(line, 0, text + 1);
+      break;
+    case Kind::lfCrText:
+    case Kind::chainHalf: {
+      const std::string_view inside = kind == Kind::lfCrText ? "\n\r" : "\n\r\n\r\n\r";
+      const std::size_t at = random() % (text + 1);
+      block.append(line, 0, at);
+      if (kind == Kind::lfCrText || random() % 2 == 0) block += inside;
+      block.append(line, at);
+      break;
+    }
+    case Kind::long8th:
+    case Kind::longEvery:
+    case Kind::long32760:
+    case Kind::random:
+      break;  // made whole in longLine and randomBlock
     case Kind::emptyLines:
       block += line;
       block += "\r\n";
@@ -81,6 +129,45 @@ void appendLine(std::string& block, const std::string& line, Kind kind, std::mt1
 }
 
 }  // namespace
+// A line of `length` bytes with its CR LF, its text the pool's texts one after another; with an
+// LF CR pair at a random place in its text when `lfCr`.
+void appendLongLine(std::string& block, const std::vector<std::string>& pool, std::size_t length,
+                    bool lfCr, std::mt19937_64& random) {
+  const std::size_t start = block.size();
+  const std::size_t text = length - 2 - (lfCr ? 2 : 0);
+  while (block.size() - start < text) {
+    const std::string& piece = pool[random() % pool.size()];
+    block.append(piece, 0, std::min(piece.size() - 2, text - (block.size() - start)));
+  }
+  if (lfCr) block.insert(start + random() % (text + 1), "\n\r");
+  block += "\r\n";
+}
+
+// A mebibyte of the kind whose lines are not the pool's.
+void appendWholeBlock(std::string& block, const std::vector<std::string>& pool, Kind kind,
+                      std::mt19937_64& random) {
+  std::uint64_t lines = 0;
+  while (block.size() < (1u << 20)) {
+    switch (kind) {
+      case Kind::long8th:
+      case Kind::longEvery:
+        appendLongLine(block, pool, 500 + random() % 12, kind == Kind::longEvery || lines % 8 == 7,
+                       random);
+        break;
+      case Kind::long32760:
+        appendLongLine(block, pool, 32760, false, random);
+        break;
+      default:  // random
+        for (int k = 0; k < 4096; ++k) {
+          const auto byte = static_cast<char>(random() % 255);
+          block += byte == '\x1a' ? '\xff' : byte;
+        }
+        break;
+    }
+    ++lines;
+  }
+}
+// namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
@@ -136,7 +223,13 @@ int main(int argc, char** argv) {
       kind == Kind::nulTail ? std::min<std::uint64_t>(target, 16u << 20) : target;
   while (written < textTarget) {
     block.clear();
+    if (kind == Kind::long8th || kind == Kind::longEvery || kind == Kind::long32760 ||
+        kind == Kind::random) {
+      appendWholeBlock(block, pool, kind, random);
+    }
     while (block.size() < (1u << 20)) appendLine(block, pool[random() % pool.size()], kind, random);
+    // The last byte of the log a Ctrl-Z.
+    if (kind == Kind::ctrlZLast && written + block.size() >= textTarget) block.back() = '\x1a';
     if (std::fwrite(block.data(), 1, block.size(), out) != block.size()) {
       std::perror(argv[1]);
       return 1;

@@ -4,7 +4,8 @@
 //
 // The count pass reads the file that JXKVSX_BENCH_LOG names (its file name must be a valid
 // 8.3 name; the benchmark works in the file's directory). The worst-case scan builds its own
-// log of 302 lines of 32,766 bytes in a temporary directory.
+// log of 302 lines of 32,766 bytes in a temporary directory; the scan reference is a plain byte
+// loop over the same bytes, the machine's speed that the scan is measured against.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -162,6 +164,36 @@ void worstCaseScan(benchmark::State& state) {
                           static_cast<std::int64_t>(kScanLineLength + 2));
 }
 BENCHMARK(worstCaseScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the worst-case scan is measured against, in the same runs: the machine's speed at a
+// plain byte loop over the same 301 lines in memory, each byte looked up in a table of the
+// first letters of the phrases and searches. Its time depends on the machine alone, so the
+// scan's time over it tells the code's speed whatever the load.
+void scanReference(benchmark::State& state) {
+  static const ScanLog scanLog;
+  std::ifstream in(scanLog.directory() / kScanLogName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t scanned = (jxkvsx::kLineTotalCap + 1) * (kScanLineLength + 2);
+  if (bytes.size() < scanned) {
+    state.SkipWithError("the scan log is short");
+    return;
+  }
+  bool firstLetter[256] = {};
+  for (const char letter : std::string_view("DdBbLlRrOoMmSsFfXx")) {
+    firstLetter[static_cast<unsigned char>(letter)] = true;
+  }
+  for (auto _ : state) {
+    std::uint64_t found = 0;
+    for (std::size_t i = 0; i < scanned; ++i) {
+      found += firstLetter[static_cast<unsigned char>(bytes[i])];
+      // A loop that the compiler keeps byte by byte, as the reference must not change with it.
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(scanned));
+}
+BENCHMARK(scanReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The lines that reading until the end test gives, by the rules, counted without being held.
   const jxkvsx::testing::ModelReading reading = jxkvsx::testing::modelRead(bytes, 0);
   const jxkvsx::testing::ModelCount lines{reading.error == 0 ? reading.count : 0, reading.error};
-  for (const jxkvsx::LineCounter counter : jxkvsx::availableLineCounters()) {
-    check(byKernel(counter, bytes, piece) == lines);
+  for (const jxkvsx::NamedLineCounter& counter : jxkvsx::availableLineCounters()) {
+    check(byKernel(counter.counter, bytes, piece) == lines);
   }
 
   jxkvsx::testing::MemoryFileSystem files;

@@ -11,6 +11,7 @@ ProcessorFeatures processorFeatures() {
   features.avx2 = __builtin_cpu_supports("avx2") != 0;
   features.avx512bw =
       __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  features.avx512vl = features.avx512bw && __builtin_cpu_supports("avx512vl") != 0;
 #endif
   return features;
 }

@@ -9,6 +9,8 @@ struct ProcessorFeatures {
   bool avx2 = false;
   // AVX-512 with its byte and word instructions (F and BW).
   bool avx512bw = false;
+  // AVX-512's instructions on 256-bit vectors (VL), its ternary logic among them.
+  bool avx512vl = false;
 };
 
 // What the processor running the program offers; all false on a processor other than x86.

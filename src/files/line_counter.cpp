@@ -1,6 +1,9 @@
 #include "files/line_counter.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <string_view>
 
 #include "base/processor.h"
 
@@ -53,16 +56,17 @@ namespace {
 // into it. A NUL only shortens a line: the bytes stored of the line being read are kept count
 // of, and only a block in which that line may reach the limit needs a closer look.
 //
-// Two tiers: the first counts runs of 512 plain bytes, in which every CR ends a line, by their
-// CRs alone, in vector registers; the second counts any block exactly, with its masks in
-// general registers. A run is plain when it holds no Ctrl-Z and each CR right after an LF in it
-// follows a CR that is not itself right after an LF (an empty line, CR LF CR LF).
+// Two tiers: the first counts runs of 512 plain bytes by their line-ending CRs alone, in the
+// widest registers the kernel has; the second counts any block exactly, with its masks in
+// general registers. A run is plain when it holds no Ctrl-Z and the bytes just before each CR
+// of it settle whether it ends a line: nearly always every CR does, and a CR right after an LF
+// of the same line is text (it is one when it follows "LF CR LF CR" of text, too), which the
+// six bytes before it tell.
 //
-// Each kernel is a set of block primitives in its instruction set and one of two drivers
-// written once: every block through the second tier (the portable kernel and SSE2), or plain
-// runs through the first tier where they can be (AVX2 and AVX-512). The SIMD kernels are
-// flattened: the driver and the primitives are compiled into each under its instruction set,
-// the bit counts of the second tier too.
+// Each kernel is a set of block primitives in its instruction set (the portable one: 8 bytes
+// in a 64-bit word) and one driver written once, flattened into it: the driver and the
+// primitives are compiled into each kernel under its instruction set, the bit counts of the
+// second tier too.
 constexpr std::size_t kBlock = kLineCounterBlock;
 constexpr std::size_t kRunBlocks = 8;
 constexpr std::size_t kPlainRun = kRunBlocks * kBlock;
@@ -107,15 +111,12 @@ void leave(const Registers& r, std::size_t taken, LineCount& count) {
 // The CRs of a block that end a line. A CR not right after an LF ends one; a CR right after an
 // LF ends one when the CR two bytes before it does (the LF then went with that line end), so a
 // line end carries up each run of CR LF pairs, and into the block from the two bytes before it.
+// Always the whole carry, without a branch on whether a run is there: a log whose lines hold
+// "LF CR LF CR" in some lines and not in others made such a branch unpredictable.
 [[gnu::always_inline]] inline std::uint64_t lineEndsIn(std::uint64_t cr, std::uint64_t afterLf,
                                                        std::uint64_t endsBefore) {
   const std::uint64_t firstEnds = cr & ~afterLf;
-  const std::uint64_t pairs = cr & afterLf;
-  // Nearly always no CR after an LF has another two bytes before it: one step is the whole run.
-  if ((pairs & (pairs << 2)) == 0) [[likely]] {
-    return firstEnds | (pairs & ((firstEnds << 2) | endsBefore));
-  }
-  const std::uint64_t starts = firstEnds | (pairs & endsBefore);
+  const std::uint64_t starts = firstEnds | (cr & afterLf & endsBefore);
   return spreadInLane(starts, cr, kEvenBits) | spreadInLane(starts, cr, ~kEvenBits);
 }
 
@@ -212,112 +213,89 @@ std::uint64_t bitsOf(const char* p, std::size_t size, char wanted) {
   return stop;
 }
 
-// The driver of the portable kernel and the SSE2 one: every block through the second tier.
-template <class Blocks>
-[[gnu::always_inline]] inline CountStop countEveryBlock(const char* data, std::size_t size,
-                                                        std::uint64_t limit, LineCount& count) {
-  Registers r = enter(count);
-  const char* p = data;
-  CountStop stop = CountStop::more;
-  for (; data + size - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    stop = countBlock<Blocks>(r, p, limit);
-    if (stop != CountStop::more) break;
-  }
-  return finish(r, data, size, p, stop, limit, count);
-}
-
-struct PortableBlocks {
-  // The bytes of the block at p equal to `wanted`, one bit each.
-  [[gnu::always_inline]] static std::uint64_t bits(const char* p, char wanted) {
-    return bitsOf(p, kBlock, wanted);
-  }
+// What the CRs of a plain run need to tell which end a line, from the fewest bytes to the most.
+enum class RunCrs {
+  // None is right after an LF: every CR ends a line.
+  allEnd,
+  // Some are right after an LF, but none right after a CR LF pair: such a CR ends a line when
+  // the byte two before it is a CR (the LF then went with that line end), and is text when not.
+  afterLf,
+  // Some are after two CR LF pairs in a row: the six bytes before each CR tell, unless a CR is
+  // two bytes before those too (a run with such a CR is not plain).
+  afterPairs,
+  // The run is not plain (or not as the look taken at it supposed).
+  notPlain,
 };
-
-CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t limit,
-                             LineCount& count) {
-  return countEveryBlock<PortableBlocks>(data, size, limit, count);
-}
-
-#if defined(JXKVSX_X86)
-#define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
-#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
-#define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
-
-// The primitives of a kernel are compiled for its instruction set and cannot be inlined into a
-// driver compiled without it: they are inlined into the kernel, which flattens the driver.
-
-struct Sse2Blocks {
-  // The bytes of the block at p equal to `wanted`, one bit each.
-  JXKVSX_SSE2 static std::uint64_t bits(const char* p, char wanted) {
-    const __m128i wanteds = _mm_set1_epi8(wanted);
-    std::uint64_t bits = 0;
-    // Unrolled, so that the four masks of a block share its loads.
-#pragma GCC unroll 4
-    for (std::size_t part = 0; part < kBlock; part += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + part));
-      const auto hits =
-          static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanteds)));
-      bits |= std::uint64_t{hits} << part;
-    }
-    return bits;
-  }
-};
-
-[[gnu::flatten]] JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size,
-                                                      std::uint64_t limit, LineCount& count) {
-  return countEveryBlock<Sse2Blocks>(data, size, limit, count);
-}
 
 // The masks of one block of a plain run that its end needs.
 struct RunBlock {
-  std::uint64_t cr;
+  std::uint64_t ends;  // the CRs that end a line
   std::uint64_t lf;
-  std::uint64_t crBefore;  // the bytes right after a CR
   std::uint64_t nul;
 };
 
-// The masks of the block of the plain run at p that starts k blocks in.
+// The CRs of the block at p that end a line, in a plain run whose CRs are `crs`.
 template <class Blocks>
-[[gnu::always_inline]] inline RunBlock runBlock(const char* p, std::size_t k) {
-  const char* block = p + k * kBlock;
-  return {Blocks::bits(block, kCr), Blocks::bits(block, kLf), Blocks::bits(block - 1, kCr),
-          Blocks::bits(block, kNul)};
+[[gnu::always_inline]] inline std::uint64_t plainEnds(const char* p, RunCrs crs) {
+  const std::uint64_t cr = Blocks::bits(p, kCr);
+  // Most blocks of a run of long lines hold no CR at all.
+  if (crs == RunCrs::allEnd || cr == 0) return cr;
+  if (crs == RunCrs::afterLf) return cr & ~(Blocks::bits(p - 1, kLf) & ~Blocks::bits(p - 2, kCr));
+  const std::uint64_t fourBack = Blocks::bits(p - 4, kCr) & ~Blocks::bits(p - 5, kLf);
+  const std::uint64_t twoBack = Blocks::bits(p - 2, kCr) & ~(Blocks::bits(p - 3, kLf) & ~fourBack);
+  return cr & ~(Blocks::bits(p - 1, kLf) & ~twoBack);
 }
 
-// The state after the plain run at p, given whether it holds a CR: the line being read starts
-// after the run's last line end (or the LF taken with it).
+// Whether the byte at p, in a plain run, is a CR that ends a line: plainEnds for one byte.
+[[gnu::always_inline]] inline bool plainEndAt(const char* p) {
+  return p[0] == kCr &&
+         (p[-1] != kLf || (p[-2] == kCr && (p[-3] != kLf || (p[-4] == kCr && p[-5] != kLf))));
+}
+
 template <class Blocks>
-[[gnu::always_inline]] inline void stateAfterPlainRun(Registers& r, const char* p, bool anyCr) {
+[[gnu::always_inline]] inline RunBlock runBlock(const char* block, RunCrs crs) {
+  return {plainEnds<Blocks>(block, crs), Blocks::bits(block, kLf), Blocks::bits(block, kNul)};
+}
+
+// The state after the plain runs [p, to), given whether they hold a CR and what their CRs are
+// (the most that one of them needs): the line being read starts after their last line end (or
+// the LF taken with it).
+template <class Blocks>
+[[gnu::always_inline]] inline void stateAfterPlainRuns(Registers& r, const char* p, const char* to,
+                                                       bool anyCr, RunCrs crs) {
+  const auto blocks = static_cast<std::size_t>(to - p) / kBlock;
+  const char* lastBlock = to - kBlock;
   // No line end at all, not even an LF taken with a CR just before: only NULs are not stored.
   if (!anyCr && (r.endsBefore & 2) == 0) {
     std::uint64_t stored = 0;
-    for (std::size_t part = 0; part < kPlainRun; part += kBlock) {
-      stored += static_cast<std::uint64_t>(std::popcount(~Blocks::bits(p + part, kNul)));
+    for (const char* at = p; at != to; at += kBlock) {
+      stored += static_cast<std::uint64_t>(std::popcount(~Blocks::bits(at, kNul)));
     }
     r.lineStored += stored;
-    r.lfBefore = runBlock<Blocks>(p, kRunBlocks - 1).lf >> 63;
+    r.lfBefore = Blocks::bits(lastBlock, kLf) >> 63;
     r.endsBefore = 0;
     return;
   }
-  const RunBlock last = runBlock<Blocks>(p, kRunBlocks - 1);
+  const RunBlock last = runBlock<Blocks>(lastBlock, crs);
   std::uint64_t storedAfter = 0;
   bool ended = false;
-  for (std::size_t k = kRunBlocks; k-- > 0 && !ended;) {
-    RunBlock block = k == kRunBlocks - 1 ? last : runBlock<Blocks>(p, k);
-    // The CR before the run's first byte may be text: whether it ended a line is carried.
-    if (k == 0) block.crBefore = (block.crBefore & ~std::uint64_t{1}) | (r.endsBefore >> 1);
-    const std::uint64_t bounds = block.cr | (block.lf & block.crBefore);
+  for (std::size_t k = blocks; k-- > 0 && !ended;) {
+    const char* at = p + k * kBlock;
+    const RunBlock block = k == blocks - 1 ? last : runBlock<Blocks>(at, crs);
+    // Whether the byte before the run ended a line is carried: it may be a CR of text.
+    const std::uint64_t endBefore = k == 0 ? r.endsBefore >> 1 : std::uint64_t{plainEndAt(at - 1)};
+    const std::uint64_t bounds = block.ends | (block.lf & ((block.ends << 1) | endBefore));
     ended = bounds != 0;
     const std::uint64_t upToLastBound = ended ? ~std::uint64_t{0} >> std::countl_zero(bounds) : 0;
     storedAfter += static_cast<std::uint64_t>(std::popcount(~(block.nul | upToLastBound)));
   }
   r.lineStored = ended ? storedAfter : r.lineStored + storedAfter;
   r.lfBefore = last.lf >> 63;
-  r.endsBefore = last.cr >> 62;
+  r.endsBefore = last.ends >> 62;
 }
 
-// Per byte lane, the CRs of first-tier runs not yet added to the count, added before a lane can
-// pass 255: a run adds at most one per part of it to a lane.
+// Per byte lane, the line ends of first-tier runs not yet added to the count, added before a
+// lane can pass 255: a run adds at most one per part of it to a lane.
 template <class Blocks>
 struct CrTally {
   static constexpr unsigned kRuns = 255 / (kPlainRun / Blocks::kPart);
@@ -331,111 +309,336 @@ template <class Blocks>
   tally = {};
 }
 
-// The wide kernels' driver and their first tier are compiled for AVX2 at least: both kernels'
-// instruction sets hold it, and their primitives hand AVX2's vectors on as values.
-
-// The plain run of 512 bytes at p through the first tier; false, counting nothing, when it is
-// not plain. The three bytes before p must be readable.
-template <class Blocks>
-[[gnu::always_inline]] JXKVSX_AVX2 inline bool countPlainRun(Registers& r, const char* p,
-                                                             CrTally<Blocks>& tally) {
+// The line ends of the run at p added to `ends`, its CRs looked at as `Crs` says (afterLf or
+// afterPairs), and what they are; notPlain when that is not enough for some CR, or the run holds
+// a Ctrl-Z: the run is then not plain, or not taken as afterLf.
+template <class Blocks, RunCrs Crs>
+[[gnu::always_inline]] inline RunCrs crEndsOfTextRun(const char* p, typename Blocks::Counts& ends) {
   using Lanes = typename Blocks::Lanes;
-  Lanes bad{};
-  Lanes anyCr{};
-  typename Blocks::Counts crs = tally.lanes;
+  Lanes unsettled{};
+  // afterLf: the CRs right after an LF; afterPairs: those right after two CR LF pairs. Without
+  // them the next run takes the look below.
+  Lanes found{};
+  if constexpr (Crs == RunCrs::afterLf) {
+#pragma GCC unroll 2
+    for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+      const char* at = p + part;
+      const Lanes cr0 = Blocks::equal(at, kCr);
+      const Lanes lf1 = Blocks::equal(at - 1, kLf);
+      const Lanes cr2 = Blocks::equal(at - 2, kCr);
+      const Lanes pair = Blocks::both(cr0, lf1);
+      found = Blocks::either(found, pair);
+      Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, cr2)));
+      const Lanes twoInARow = Blocks::both(Blocks::both(pair, cr2), Blocks::equal(at - 3, kLf));
+      unsettled = Blocks::either(unsettled, Blocks::either(twoInARow, Blocks::equal(at, kCtrlZ)));
+    }
+  } else {
+    // One part a turn: two would not fit the registers.
+#pragma GCC unroll 1
+    for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+      const char* at = p + part;
+      const Lanes cr0 = Blocks::equal(at, kCr);
+      const Lanes lf1 = Blocks::equal(at - 1, kLf);
+      const Lanes cr2 = Blocks::equal(at - 2, kCr);
+      const Lanes lf3 = Blocks::equal(at - 3, kLf);
+      const Lanes cr4 = Blocks::equal(at - 4, kCr);
+      const Lanes lf5 = Blocks::equal(at - 5, kLf);
+      const Lanes twoBack = Blocks::butNot(cr2, Blocks::butNot(lf3, Blocks::butNot(cr4, lf5)));
+      Blocks::addOnes(ends, Blocks::butNot(cr0, Blocks::butNot(lf1, twoBack)));
+      const Lanes twoInARow = Blocks::both(Blocks::both(cr0, lf1), Blocks::both(cr2, lf3));
+      found = Blocks::either(found, twoInARow);
+      const Lanes chain =
+          Blocks::both(twoInARow, Blocks::both(Blocks::both(cr4, lf5), Blocks::equal(at - 6, kCr)));
+      unsettled = Blocks::either(unsettled, Blocks::either(chain, Blocks::equal(at, kCtrlZ)));
+    }
+  }
+  if (!Blocks::none(unsettled)) return RunCrs::notPlain;
+  if (!Blocks::none(found)) return Crs;
+  return Crs == RunCrs::afterPairs ? RunCrs::afterLf : RunCrs::allEnd;
+}
+
+// The CRs of the run at p added to `ends`, and whether it holds one; notPlain when it holds a
+// Ctrl-Z. When some CR of it is right after an LF the run is found to be afterLf, and `ends` is
+// then left as it may be.
+template <class Blocks>
+[[gnu::always_inline]] inline RunCrs crEndsOfRun(const char* p, typename Blocks::Counts& ends,
+                                                 bool& anyCr) {
+  using Lanes = typename Blocks::Lanes;
+  const typename Blocks::Counts before = ends;
+  Lanes closer{};
   // Two parts a turn. One part a turn, the AVX2 loop ran a tenth slower where it began on a
-  // 64-byte boundary; wholly unrolled, both kernels ran a third slower.
+  // 64-byte boundary; wholly unrolled, both wide kernels ran a third slower.
 #pragma GCC unroll 2
   for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
     const char* at = p + part;
     const Lanes cr = Blocks::equal(at, kCr);
-    anyCr = Blocks::either(anyCr, cr);
-    // A CR after an LF is plain when a CR not after an LF is two bytes before it.
-    const Lanes pair = Blocks::both(cr, Blocks::equal(at - 1, kLf));
-    const Lanes endBefore = Blocks::butNot(Blocks::equal(at - 2, kCr), Blocks::equal(at - 3, kLf));
-    bad = Blocks::either(
-        bad, Blocks::either(Blocks::butNot(pair, endBefore), Blocks::equal(at, kCtrlZ)));
-    Blocks::addOnes(crs, cr);
+    closer = Blocks::either(closer, Blocks::either(Blocks::both(cr, Blocks::equal(at - 1, kLf)),
+                                                   Blocks::equal(at, kCtrlZ)));
+    Blocks::addOnes(ends, cr);
   }
-  if (!Blocks::none(bad)) return false;
-  stateAfterPlainRun<Blocks>(r, p, !Blocks::none(anyCr));
-  tally.lanes = crs;
+  // Whether it holds a CR: whether a count has changed.
+  anyCr = !Blocks::same(ends, before);
+  if (Blocks::none(closer)) [[likely]]
+    return RunCrs::allEnd;
+  for (std::size_t part = 0; part < kPlainRun; part += Blocks::kPart) {
+    if (!Blocks::none(Blocks::equal(p + part, kCtrlZ))) return RunCrs::notPlain;
+  }
+  return RunCrs::afterLf;
+}
+
+// Plain runs in a row whose state after them is not worked out yet: only where a block of the
+// second tier comes, the stretch ends, or their line may reach the limit. Until then the bytes
+// stored of the line being read are at most those before them plus their size.
+struct PendingRuns {
+  const char* from = nullptr;  // none pending when null
+  bool anyCr = false;
+  RunCrs crs = RunCrs::allEnd;  // the most that one of them needs
+};
+
+// The plain run of 512 bytes at p through the first tier, added to `pending`; false, counting
+// nothing, when it is not plain. The seven bytes before p must be readable. `crs` says what the
+// CRs of the run before were, and then what those of this one are: a log mostly has the same in
+// every run, which then take the look that they need at once.
+template <class Blocks>
+[[gnu::always_inline]] inline bool countPlainRun(Registers& r, const char* p,
+                                                 CrTally<Blocks>& tally, RunCrs& crs,
+                                                 PendingRuns& pending) {
+  typename Blocks::Counts ends = tally.lanes;
+  bool anyCr = true;
+  RunCrs found = crs;
+  if (found == RunCrs::allEnd) {
+    found = crEndsOfRun<Blocks>(p, ends, anyCr);
+    if (found == RunCrs::notPlain) return false;
+  }
+  if (found == RunCrs::afterLf) {
+    ends = tally.lanes;
+    anyCr = true;
+    found = crEndsOfTextRun<Blocks, RunCrs::afterLf>(p, ends);
+    if (found == RunCrs::notPlain) found = RunCrs::afterPairs;
+  }
+  if (found == RunCrs::afterPairs) {
+    ends = tally.lanes;
+    found = crEndsOfTextRun<Blocks, RunCrs::afterPairs>(p, ends);
+    if (found == RunCrs::notPlain) return false;
+  }
+  crs = found;
+  if (pending.from == nullptr) pending.from = p;
+  pending.anyCr = pending.anyCr || anyCr;
+  pending.crs = std::max(pending.crs, found);
+  tally.lanes = ends;
   if (++tally.runs == CrTally<Blocks>::kRuns) addCrTally(r, tally);
   return true;
 }
 
-// The driver of the wide kernels: plain runs through the first tier, every other block through
-// the second.
 template <class Blocks>
-[[gnu::always_inline]] JXKVSX_AVX2 inline CountStop countPlainRuns(const char* data,
-                                                                   std::size_t size,
-                                                                   std::uint64_t limit,
-                                                                   LineCount& count) {
+[[gnu::always_inline]] inline void settle(Registers& r, PendingRuns& pending, const char* to) {
+  if (pending.from == nullptr) return;
+  stateAfterPlainRuns<Blocks>(r, pending.from, to, pending.anyCr, pending.crs);
+  pending = {};
+}
+
+// The driver of every kernel: plain runs through the first tier, every other block through the
+// second.
+template <class Blocks>
+[[gnu::always_inline]] inline CountStop countPlainRuns(const char* data, std::size_t size,
+                                                       std::uint64_t limit, LineCount& count) {
   Registers r = enter(count);
   CrTally<Blocks> tally;
+  RunCrs crs = RunCrs::allEnd;
+  PendingRuns pending;
   const char* const end = data + size;
   const char* p = data;
   CountStop stop = CountStop::more;
   while (end - p >= static_cast<std::ptrdiff_t>(kBlock)) {
     // The first block of the stretch always goes through the second tier: a plain run reads
     // the bytes before it.
-    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun) &&
-        !mayReachLimit(r, kPlainRun, limit)) {
-      if (countPlainRun(r, p, tally)) {
-        p += kPlainRun;
-        continue;
+    if (p != data && end - p >= static_cast<std::ptrdiff_t>(kPlainRun)) {
+      const auto unsettled = static_cast<std::uint64_t>(pending.from ? p - pending.from : 0);
+      if (unsettled != 0 && mayReachLimit(r, unsettled + kPlainRun, limit)) {
+        settle<Blocks>(r, pending, p);
       }
-      // Not plain: its blocks through the second tier, the last one below.
-      for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
-        stop = countBlock<Blocks>(r, p, limit);
+      if (!mayReachLimit(r, (pending.from ? unsettled : 0) + kPlainRun, limit)) {
+        if (countPlainRun(r, p, tally, crs, pending)) {
+          p += kPlainRun;
+          continue;
+        }
+        settle<Blocks>(r, pending, p);
+        // Not plain: its blocks through the second tier, the last one below.
+        for (std::size_t k = 0; k + 1 < kRunBlocks; ++k) {
+          stop = countBlock<Blocks>(r, p, limit);
+          if (stop != CountStop::more) break;
+          p += kBlock;
+        }
         if (stop != CountStop::more) break;
-        p += kBlock;
       }
-      if (stop != CountStop::more) break;
     }
+    settle<Blocks>(r, pending, p);
     stop = countBlock<Blocks>(r, p, limit);
     if (stop != CountStop::more) break;
     p += kBlock;
   }
+  settle<Blocks>(r, pending, p);
   addCrTally(r, tally);
   return finish(r, data, size, p, stop, limit, count);
 }
 
-// AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros.
+// The portable kernel takes 8 bytes at a time in a 64-bit word (SWAR), its byte lanes in the
+// bytes' order whatever the host's: a word is read as little-endian, so that bit 8i is byte i.
+struct SwarBlocks {
+  using Lanes = std::uint64_t;   // the high bit of each byte lane
+  using Counts = std::uint64_t;  // a count in each byte lane
+  static constexpr std::size_t kPart = 8;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+  static constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+  [[gnu::always_inline]] static std::uint64_t word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    return w;
+  }
+  // Exactly the lanes equal to `wanted`: no carry crosses from one lane to the next.
+  [[gnu::always_inline]] static Lanes equal(const char* p, char wanted) {
+    const std::uint64_t t = word(p) ^ (kOnes * static_cast<unsigned char>(wanted));
+    return ~(((t & kLow7) + kLow7) | t) & kHigh;
+  }
+  [[gnu::always_inline]] static Lanes either(Lanes a, Lanes b) { return a | b; }
+  [[gnu::always_inline]] static Lanes both(Lanes a, Lanes b) { return a & b; }
+  // The lanes of a that are not in b.
+  [[gnu::always_inline]] static Lanes butNot(Lanes a, Lanes b) { return a & ~b; }
+  [[gnu::always_inline]] static bool none(Lanes lanes) { return lanes == 0; }
+  [[gnu::always_inline]] static bool same(Counts a, Counts b) { return a == b; }
+  // Adds 1 to each count whose lane is set.
+  [[gnu::always_inline]] static void addOnes(Counts& counts, Lanes lanes) { counts += lanes >> 7; }
+  [[gnu::always_inline]] static std::uint64_t sum(Counts counts) {
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ff;
+    const std::uint64_t pairs = (counts & kEvenBytes) + ((counts >> 8) & kEvenBytes);
+    return (pairs * 0x0001000100010001) >> 48;
+  }
+  // The bytes of the block at p equal to `wanted`, one bit each: each lane's high bit gathered
+  // by one multiplication, whose partial products never meet.
+  [[gnu::always_inline]] static std::uint64_t bits(const char* p, char wanted) {
+    std::uint64_t bits = 0;
+    for (std::size_t part = 0; part < kBlock; part += kPart) {
+      bits |= (((equal(p + part, wanted) >> 7) * 0x0102040810204080) >> 56) << part;
+    }
+    return bits;
+  }
+};
+
+CountStop countLinesPortable(const char* data, std::size_t size, std::uint64_t limit,
+                             LineCount& count) {
+  return countPlainRuns<SwarBlocks>(data, size, limit, count);
+}
+
+#if defined(JXKVSX_X86)
+#define JXKVSX_SSE2 __attribute__((target("sse2,popcnt")))
+#define JXKVSX_AVX2 __attribute__((target("avx2,popcnt")))
+#define JXKVSX_AVX512 __attribute__((target("avx512f,avx512bw,popcnt")))
+#define JXKVSX_AVX512VL __attribute__((target("avx2,avx512f,avx512bw,avx512vl,popcnt")))
+
+// The primitives of a kernel are compiled for its instruction set and cannot be inlined into a
+// driver compiled without it: they are inlined into the kernel, which flattens the driver.
+
+// SSE2 takes a plain run 16 bytes at a time, as byte lanes of all ones or zeros.
+struct Sse2Blocks {
+  using Lanes = __m128i;
+  using Counts = __m128i;
+  static constexpr std::size_t kPart = 16;
+
+  JXKVSX_SSE2 static Lanes equal(const char* p, char wanted) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_set1_epi8(wanted));
+  }
+  JXKVSX_SSE2 static Lanes either(Lanes a, Lanes b) { return _mm_or_si128(a, b); }
+  JXKVSX_SSE2 static Lanes both(Lanes a, Lanes b) { return _mm_and_si128(a, b); }
+  // The lanes of a that are not in b.
+  JXKVSX_SSE2 static Lanes butNot(Lanes a, Lanes b) { return _mm_andnot_si128(b, a); }
+  JXKVSX_SSE2 static bool none(Lanes lanes) { return _mm_movemask_epi8(lanes) == 0; }
+  JXKVSX_SSE2 static bool same(const Counts& a, const Counts& b) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
+  }
+  // Adds 1 to each count whose lane is set.
+  JXKVSX_SSE2 static void addOnes(Counts& counts, Lanes lanes) {
+    counts = _mm_sub_epi8(counts, lanes);
+  }
+  JXKVSX_SSE2 static std::uint64_t sum(const Counts& counts) {
+    alignas(16) std::uint64_t parts[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(parts), _mm_sad_epu8(counts, _mm_setzero_si128()));
+    return parts[0] + parts[1];
+  }
+  // The bytes of the block at p equal to `wanted`, one bit each.
+  JXKVSX_SSE2 static std::uint64_t bits(const char* p, char wanted) {
+    std::uint64_t bits = 0;
+    // Unrolled, so that the four masks of a block share its loads.
+#pragma GCC unroll 4
+    for (std::size_t part = 0; part < kBlock; part += 16) {
+      const auto hits = static_cast<std::uint16_t>(_mm_movemask_epi8(equal(p + part, wanted)));
+      bits |= std::uint64_t{hits} << part;
+    }
+    return bits;
+  }
+};
+
+[[gnu::flatten]] JXKVSX_SSE2 CountStop countLinesSse2(const char* data, std::size_t size,
+                                                      std::uint64_t limit, LineCount& count) {
+  return countPlainRuns<Sse2Blocks>(data, size, limit, count);
+}
+
+// AVX2 takes a plain run 32 bytes at a time, as byte lanes of all ones or zeros. Its vectors go
+// in and out wrapped: a vector as such, passed to or from the driver (compiled for no wider
+// instruction set than the portable kernel's), would be refused for its ABI, which the kernels,
+// flattened, never use.
 struct Avx2Blocks {
-  using Lanes = __m256i;
-  using Counts = __m256i;
+  struct Lanes {
+    __m256i v;
+  };
+  using Counts = Lanes;
   static constexpr std::size_t kPart = 32;
 
   JXKVSX_AVX2 static Lanes equal(const char* p, char wanted) {
-    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
-                             _mm256_set1_epi8(wanted));
+    return {_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                              _mm256_set1_epi8(wanted))};
   }
-  JXKVSX_AVX2 static Lanes either(Lanes a, Lanes b) { return _mm256_or_si256(a, b); }
-  JXKVSX_AVX2 static Lanes both(Lanes a, Lanes b) { return _mm256_and_si256(a, b); }
+  JXKVSX_AVX2 static Lanes either(Lanes a, Lanes b) { return {_mm256_or_si256(a.v, b.v)}; }
+  JXKVSX_AVX2 static Lanes both(Lanes a, Lanes b) { return {_mm256_and_si256(a.v, b.v)}; }
   // The lanes of a that are not in b.
-  JXKVSX_AVX2 static Lanes butNot(Lanes a, Lanes b) { return _mm256_andnot_si256(b, a); }
-  JXKVSX_AVX2 static bool none(Lanes lanes) { return _mm256_testz_si256(lanes, lanes) != 0; }
+  JXKVSX_AVX2 static Lanes butNot(Lanes a, Lanes b) { return {_mm256_andnot_si256(b.v, a.v)}; }
+  JXKVSX_AVX2 static bool none(Lanes lanes) { return _mm256_testz_si256(lanes.v, lanes.v) != 0; }
+  JXKVSX_AVX2 static bool same(Counts a, Counts b) {
+    const __m256i differ = _mm256_xor_si256(a.v, b.v);
+    return _mm256_testz_si256(differ, differ) != 0;
+  }
   // Adds 1 to each count whose lane is set.
   JXKVSX_AVX2 static void addOnes(Counts& counts, Lanes lanes) {
-    counts = _mm256_sub_epi8(counts, lanes);
+    counts.v = _mm256_sub_epi8(counts.v, lanes.v);
   }
-  JXKVSX_AVX2 static std::uint64_t sum(const Counts& counts) {
+  JXKVSX_AVX2 static std::uint64_t sum(Counts counts) {
     alignas(32) std::uint64_t parts[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts),
-                       _mm256_sad_epu8(counts, _mm256_setzero_si256()));
+                       _mm256_sad_epu8(counts.v, _mm256_setzero_si256()));
     return parts[0] + parts[1] + parts[2] + parts[3];
   }
   // The bytes of the block at p equal to `wanted`, one bit each.
   JXKVSX_AVX2 static std::uint64_t bits(const char* p, char wanted) {
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p, wanted)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p + 32, wanted)));
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p, wanted).v));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(equal(p + 32, wanted).v));
     return std::uint64_t{low} | std::uint64_t{high} << 32;
   }
 };
 
 [[gnu::flatten]] JXKVSX_AVX2 CountStop countLinesAvx2(const char* data, std::size_t size,
                                                       std::uint64_t limit, LineCount& count) {
+  return countPlainRuns<Avx2Blocks>(data, size, limit, count);
+}
+
+// AVX2's kernel compiled with AVX-512's instructions on 256-bit vectors: the same vectors and
+// compares, but two and three logic steps on them in one ternary-logic instruction, which the
+// compiler makes of them by itself.
+[[gnu::flatten]] JXKVSX_AVX512VL CountStop countLinesAvx512Vl(const char* data, std::size_t size,
+                                                              std::uint64_t limit,
+                                                              LineCount& count) {
   return countPlainRuns<Avx2Blocks>(data, size, limit, count);
 }
 
@@ -448,11 +651,12 @@ struct Avx2Blocks {
 }
 
 // AVX-512 takes a plain run a block at a time, as mask bits in its mask registers. Its vectors
-// of counts go in and out by reference: the driver, compiled for AVX2, would pass them on
-// another way.
+// of counts go in and out wrapped, as AVX2's do.
 struct Avx512Blocks {
   using Lanes = __mmask64;
-  using Counts = __m512i;
+  struct Counts {
+    __m512i v;
+  };
   static constexpr std::size_t kPart = 64;
 
   JXKVSX_AVX512 static Lanes equal(const char* p, char wanted) {
@@ -463,13 +667,16 @@ struct Avx512Blocks {
   // The lanes of a that are not in b.
   JXKVSX_AVX512 static Lanes butNot(Lanes a, Lanes b) { return _kandn_mask64(b, a); }
   JXKVSX_AVX512 static bool none(Lanes lanes) { return _cvtmask64_u64(lanes) == 0; }
+  JXKVSX_AVX512 static bool same(Counts a, Counts b) {
+    return _cvtmask64_u64(_mm512_cmpneq_epi8_mask(a.v, b.v)) == 0;
+  }
   // Adds 1 to each count whose lane is set.
   JXKVSX_AVX512 static void addOnes(Counts& counts, Lanes lanes) {
-    counts = _mm512_mask_add_epi8(counts, lanes, counts, _mm512_set1_epi8(1));
+    counts.v = _mm512_mask_add_epi8(counts.v, lanes, counts.v, _mm512_set1_epi8(1));
   }
-  JXKVSX_AVX512 static std::uint64_t sum(const Counts& counts) {
+  JXKVSX_AVX512 static std::uint64_t sum(Counts counts) {
     alignas(64) std::uint64_t parts[8];
-    _mm512_store_si512(parts, _mm512_sad_epu8(counts, _mm512_setzero_si512()));
+    _mm512_store_si512(parts, _mm512_sad_epu8(counts.v, _mm512_setzero_si512()));
     std::uint64_t total = 0;
     for (const std::uint64_t part : parts) total += part;
     return total;
@@ -485,6 +692,7 @@ struct Avx512Blocks {
   return countPlainRuns<Avx512Blocks>(data, size, limit, count);
 }
 
+#undef JXKVSX_AVX512VL
 #undef JXKVSX_AVX512
 #undef JXKVSX_AVX2
 #undef JXKVSX_SSE2
@@ -492,19 +700,28 @@ struct Avx512Blocks {
 
 }  // namespace
 
-std::vector<LineCounter> availableLineCounters() {
-  std::vector<LineCounter> counters = {countLinesPortable};
+std::vector<NamedLineCounter> availableLineCounters() {
+  std::vector<NamedLineCounter> counters = {{"portable", countLinesPortable}};
 #if defined(JXKVSX_X86)
   const ProcessorFeatures features = processorFeatures();
-  if (features.popcnt && features.sse2) counters.push_back(countLinesSse2);
-  if (features.popcnt && features.avx2) counters.push_back(countLinesAvx2);
-  if (features.popcnt && features.avx512bw) counters.push_back(countLinesAvx512);
+  if (features.popcnt && features.sse2) counters.push_back({"sse2", countLinesSse2});
+  if (features.popcnt && features.avx2) counters.push_back({"avx2", countLinesAvx2});
+  if (features.popcnt && features.avx512vl) counters.push_back({"avx512vl", countLinesAvx512Vl});
+  if (features.popcnt && features.avx512bw) counters.push_back({"avx512", countLinesAvx512});
 #endif
   return counters;
 }
 
-LineCounter fastestLineCounter() {
-  return availableLineCounters().back();
+NamedLineCounter chosenLineCounter() {
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
+  // By what was measured, fastest first: the 512-bit kernel came last on the one processor
+  // that had it (see the README).
+  for (const std::string_view name : {"avx512vl", "avx2"}) {
+    for (const NamedLineCounter& counter : counters) {
+      if (counter.name == name) return counter;
+    }
+  }
+  return counters.back();
 }
 
 }  // namespace jxkvsx

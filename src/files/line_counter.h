@@ -63,11 +63,19 @@ std::uint64_t linesCounted(const LineCount& count);
 // plain blocks (every CR ends a line) faster. Fewer bytes at a stretch's end are one block.
 inline constexpr std::size_t kLineCounterBlock = 64;
 
-// Every line counter of this build that the processor can run, the portable one first and the
-// fastest last. Tests hold them all to the same results.
-std::vector<LineCounter> availableLineCounters();
+// A line counter and the name a benchmark chooses it by.
+struct NamedLineCounter {
+  const char* name;  // "portable", "sse2", "avx2", "avx512vl" or "avx512"
+  LineCounter counter;
+};
 
-// The last of availableLineCounters: the one the count pass uses.
-LineCounter fastestLineCounter();
+// Every line counter of this build that the processor can run, the portable one first and the
+// widest last. Tests hold them all to the same results.
+std::vector<NamedLineCounter> availableLineCounters();
+
+// The one of availableLineCounters that the count pass uses: the fastest measured, which is
+// AVX2's with AVX-512's ternary logic on 256-bit vectors where the processor has that, else
+// AVX2 (the kernel on 512-bit vectors was the slower on the one processor that had them).
+NamedLineCounter chosenLineCounter();
 
 }  // namespace jxkvsx

@@ -55,7 +55,7 @@ Counted byTheRules(std::string_view bytes) {
 // Every kernel, in stretches of every size that puts the stretch boundaries (the text file's
 // buffer boundaries) at other places, counts the lines of the rules, on the hard cases.
 TEST(LineCounters, CountTheLinesOfTheRulesOnTheHardCases) {
-  const std::vector<LineCounter> counters = availableLineCounters();
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
   ASSERT_FALSE(counters.empty());
   const std::size_t pieces[] = {TextFile::kReadBufferSize, 1, 63, 64, 65, 4103, 32767};
   int tooLong = 0;
@@ -66,8 +66,8 @@ TEST(LineCounters, CountTheLinesOfTheRulesOnTheHardCases) {
       for (const std::size_t piece : pieces) {
         // Stretches of one byte only on the short inputs: the long lines take too long so.
         if (piece == 1 && input.bytes.size() > 1000) continue;
-        EXPECT_EQ(countInPieces(counters[k], input.bytes, piece), expected)
-            << input.name << ", kernel " << k << ", stretches of " << piece;
+        EXPECT_EQ(countInPieces(counters[k].counter, input.bytes, piece), expected)
+            << input.name << ", kernel " << counters[k].name << ", stretches of " << piece;
       }
     }
   }
@@ -77,7 +77,7 @@ TEST(LineCounters, CountTheLinesOfTheRulesOnTheHardCases) {
 // The same on random bytes biased to CR, LF, NUL and Ctrl-Z, and on random long lines near the
 // limit, in random stretches.
 TEST(LineCounters, CountTheLinesOfTheRulesOnRandomBytes) {
-  const std::vector<LineCounter> counters = availableLineCounters();
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
   std::mt19937 random(20240611);
   for (int round = 0; round < 1200; ++round) {
     const bool longLines = round % 40 == 0;
@@ -86,8 +86,67 @@ TEST(LineCounters, CountTheLinesOfTheRulesOnRandomBytes) {
     const Counted expected = byTheRules(bytes);
     const std::size_t piece = 1 + random() % (round % 2 == 0 ? 200 : 70000);
     for (std::size_t k = 0; k < counters.size(); ++k) {
-      EXPECT_EQ(countInPieces(counters[k], bytes, piece), expected)
-          << "round " << round << ", kernel " << k << ", stretches of " << piece;
+      EXPECT_EQ(countInPieces(counters[k].counter, bytes, piece), expected)
+          << "round " << round << ", kernel " << counters[k].name << ", stretches of " << piece;
+    }
+  }
+}
+
+// Every kernel counts the lines of the rules in long logs whose lines hold CRs right after an
+// LF (text, or a line end when the LF went with one), in every line or in few, with the pairs
+// at every place of the runs and blocks that the kernels take at once.
+TEST(LineCounters, CountCrsAfterAnLfByTheRulesInLongLogs) {
+  struct Case {
+    const char* name;
+    std::string inside;  // put into lines' text
+  };
+  const Case cases[] = {
+      {"LF CR", "\n\r"},
+      {"LF CR LF CR", "\n\r\n\r"},
+      {"LF CR LF CR LF CR", "\n\r\n\r\n\r"},
+      {"four LF CR pairs", "\n\r\n\r\n\r\n\r"},
+      {"LF CR, then a line end", "\n\r\r\n"},
+      {"a line end, an empty line", "\r\n\r\n"},
+      {"CR LF CR", "\r\n\r"},
+      {"LF LF CR", "\n\n\r"},
+      {"NUL LF CR", std::string("\0\n\r", 3)},
+      {"LF NUL CR", std::string("\n\0\r", 3)},
+  };
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
+  std::mt19937 random(1993);
+  for (const Case& c : cases) {
+    for (const unsigned every : {1u, 8u}) {
+      std::string bytes;
+      for (int line = 0; bytes.size() < 9000; ++line) {
+        std::string text(20 + random() % 70, 'a');
+        if (line % every == 0) text.insert(random() % (text.size() + 1), c.inside);
+        bytes += text + "\r\n";
+      }
+      const Counted expected = byTheRules(bytes);
+      for (const NamedLineCounter& counter : counters) {
+        // The state after the plain runs, where a stretch ends at every place after them, is
+        // the one that 64-byte stretches give: they take no plain run.
+        for (std::size_t size = 600; size < 1900; ++size) {
+          const std::vector<char> stretch(bytes.begin(),
+                                          bytes.begin() + static_cast<std::ptrdiff_t>(size));
+          LineCount whole;
+          ASSERT_EQ(counter.counter(stretch.data(), size, TextFile::kLineLimit, whole),
+                    CountStop::more);
+          LineCount inBlocks;
+          for (std::size_t at = 0; at < size; at += 64) {
+            counter.counter(stretch.data() + at, std::min<std::size_t>(64, size - at),
+                            TextFile::kLineLimit, inBlocks);
+          }
+          ASSERT_EQ(whole, inBlocks) << "case " << c.name << " in every " << every << ", kernel "
+                                     << counter.name << ", " << size << " bytes";
+        }
+        for (const std::size_t piece : {TextFile::kReadBufferSize, std::size_t{64}, std::size_t{65},
+                                        std::size_t{513}, std::size_t{4103}}) {
+          EXPECT_EQ(countInPieces(counter.counter, bytes, piece), expected)
+              << "case " << c.name << " in every " << every << ", kernel " << counter.name
+              << ", stretches of " << piece;
+        }
+      }
     }
   }
 }
@@ -95,25 +154,26 @@ TEST(LineCounters, CountTheLinesOfTheRulesOnRandomBytes) {
 // Every kernel the processor can run leaves the same state as the portable one after each
 // stretch, from the same state, on blocks full of the bytes that matter.
 TEST(LineCounters, AllAgreeWithThePortableOne) {
-  const std::vector<LineCounter> counters = availableLineCounters();
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
   std::mt19937 random(99);
   for (int round = 0; round < 3000; ++round) {
     const std::string bytes = testing::randomLineBytes(random, 64 + random() % 900);
     // A state from a random prefix, as the portable kernel leaves it.
     const std::size_t split = random() % bytes.size();
     LineCount start;
-    if (counters[0](bytes.data(), split, TextFile::kLineLimit, start) != CountStop::more) continue;
+    if (counters[0].counter(bytes.data(), split, TextFile::kLineLimit, start) != CountStop::more)
+      continue;
     LineCount expected = start;
-    const CountStop expectedStop =
-        counters[0](bytes.data() + split, bytes.size() - split, TextFile::kLineLimit, expected);
+    const CountStop expectedStop = counters[0].counter(bytes.data() + split, bytes.size() - split,
+                                                       TextFile::kLineLimit, expected);
     for (std::size_t k = 1; k < counters.size(); ++k) {
       LineCount count = start;
-      EXPECT_EQ(
-          counters[k](bytes.data() + split, bytes.size() - split, TextFile::kLineLimit, count),
-          expectedStop)
-          << "kernel " << k << " round " << round;
+      EXPECT_EQ(counters[k].counter(bytes.data() + split, bytes.size() - split,
+                                    TextFile::kLineLimit, count),
+                expectedStop)
+          << "kernel " << counters[k].name << " round " << round;
       if (expectedStop != CountStop::lineTooLong) {
-        EXPECT_EQ(count, expected) << "kernel " << k << " round " << round;
+        EXPECT_EQ(count, expected) << "kernel " << counters[k].name << " round " << round;
       }
     }
   }
@@ -121,7 +181,8 @@ TEST(LineCounters, AllAgreeWithThePortableOne) {
   std::string longest = std::string(TextFile::kLineLimit - 2, 'y') + "\r\n";
   longest += std::string(TextFile::kLineLimit - 10, 'z') + std::string(100, '\0') + "\r";
   const std::string tooLong = longest + std::string(TextFile::kLineLimit + 100, 'z') + "\r";
-  for (const LineCounter counter : counters) {
+  for (const NamedLineCounter& named : counters) {
+    const LineCounter counter = named.counter;
     LineCount count;
     EXPECT_EQ(counter(longest.data(), longest.size(), TextFile::kLineLimit, count),
               CountStop::more);
@@ -135,7 +196,7 @@ TEST(LineCounters, AllAgreeWithThePortableOne) {
 // The limit is the caller's: every kernel stops at the first line whose stored bytes reach the
 // limit it is given, NULs not counted, in a log whose plain runs come before and after it.
 TEST(LineCounters, StopAtTheLimitTheyAreGiven) {
-  const std::vector<LineCounter> counters = availableLineCounters();
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
   std::string shortLines;
   for (int k = 0; k < 60; ++k) shortLines += "A CALLER DID SOMETHING\r\n";
   for (const std::size_t limit : {std::size_t{64}, std::size_t{65}, std::size_t{600},
@@ -154,7 +215,7 @@ TEST(LineCounters, StopAtTheLimitTheyAreGiven) {
           stored >= limit ? Counted{0, err::illegalFunctionCall} : Counted{121, 0};
       for (std::size_t k = 0; k < counters.size(); ++k) {
         for (const std::size_t piece : {bytes.size(), std::size_t{64}, std::size_t{1000}}) {
-          EXPECT_EQ(countInPieces(counters[k], bytes, piece, limit), expected)
+          EXPECT_EQ(countInPieces(counters[k].counter, bytes, piece, limit), expected)
               << "limit " << limit << ", " << stored << " bytes stored, kernel " << k
               << ", stretches of " << piece;
         }

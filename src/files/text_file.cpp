@@ -40,7 +40,8 @@ TextFile::TextFile(FileSystem& files, DriveTable drives)
     : files_(files),
       drives_(std::move(drives)),
       input_(static_cast<char*>(
-          ::operator new[](kReadBufferSize, std::align_val_t{kReadBufferAlignment}))) {}
+          ::operator new[](kReadBufferSize, std::align_val_t{kReadBufferAlignment}))),
+      lineCounter_(chosenLineCounter().counter) {}
 
 // An open file left at the end is dropped without writing out its buffer; the end of a run
 // closes files explicitly.
@@ -223,7 +224,6 @@ void TextFile::skipLine() {
 std::uint64_t TextFile::skipRemainingLines(const BlockObserver& betweenBlocks) {
   if (mode_ != Mode::input) fail(err::badFileNameOrNumber);
   if (!dataAvailable_) return 0;
-  static const LineCounter counter = fastestLineCounter();
   LineCount count;
   for (;;) {
     if (position_ == fill_) {
@@ -231,7 +231,8 @@ std::uint64_t TextFile::skipRemainingLines(const BlockObserver& betweenBlocks) {
       if (betweenBlocks) betweenBlocks();
     }
     const std::uint64_t before = count.offset;
-    const CountStop stop = counter(input_.get() + position_, fill_ - position_, kLineLimit, count);
+    const CountStop stop =
+        lineCounter_(input_.get() + position_, fill_ - position_, kLineLimit, count);
     if (stop == CountStop::lineTooLong) fail(err::illegalFunctionCall);
     position_ += static_cast<std::size_t>(count.offset - before);
     if (stop == CountStop::ctrlZ) break;

@@ -12,6 +12,7 @@
 
 #include "files/drive_table.h"
 #include "files/file_system.h"
+#include "files/line_counter.h"
 
 namespace jxkvsx {
 
@@ -66,6 +67,9 @@ class TextFile {
   std::uint64_t skipRemainingLines(const BlockObserver& betweenBlocks);
   // True when no further line can be read. Consumes nothing.
   bool atEnd();
+  // The kernel that skipRemainingLines counts with, from then on: chosenLineCounter's unless a
+  // benchmark or a test chooses another of availableLineCounters.
+  void useLineCounter(LineCounter counter) { lineCounter_ = counter; }
 
   // Appends bytes; a full 512-byte buffer is written out before the next byte is taken.
   // Raises 61 for a short write, 75/70/57 for a refused one.
@@ -105,6 +109,7 @@ class TextFile {
   std::size_t fill_ = 0;
   bool dataAvailable_ = false;
   bool physicalEnd_ = false;
+  LineCounter lineCounter_;
 };
 
 }  // namespace jxkvsx

@@ -214,6 +214,9 @@ HostError HostFileSystem::openRead(const std::string& path, std::unique_ptr<Read
   FileStatus status;
   const HostError error = openDescriptor(path, O_RDONLY, fd, status);
   if (error != HostError::none) return error;
+  // Files are read from start to end: a log not in the page cache is read ahead further. Only
+  // advice, whatever it answers.
+  if (status.kind == FileKind::regular) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   out = std::make_unique<PosixReadHandle>(fd, status);
   return HostError::none;
 }
