@@ -21,10 +21,13 @@ if(JXKVSX_SYSROOT)
   # Unpacked libraries are linked statically: nothing at run time has to know where they are.
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
   # Without the target's C library installed by multiarch, the programs are told where the
-  # cross compiler's copy is; they are for the tests alone, never packaged.
+  # cross compiler's copy is; they are for the tests alone, never packaged. An RPATH, not a
+  # RUNPATH: the C++ library's own libm is looked for along it too.
   set(CMAKE_EXE_LINKER_FLAGS_INIT
       "-Wl,--dynamic-linker=/usr/${JXKVSX_TRIPLET}/lib/${JXKVSX_DYNAMIC_LINKER} \
--Wl,-rpath,/usr/${JXKVSX_TRIPLET}/lib")
+-Wl,--disable-new-dtags")
+  set(CMAKE_BUILD_RPATH /usr/${JXKVSX_TRIPLET}/lib)
+  set(CMAKE_INSTALL_RPATH /usr/${JXKVSX_TRIPLET}/lib)
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
