@@ -10,8 +10,9 @@
 namespace jxkvsx {
 namespace {
 
-// The instruction sets the running system's kernel lists for the first processor, or none.
-std::set<std::string> kernelFlags() {
+// The instruction sets the running system's kernel lists for the first processor, or none; an
+// x86 build alone has features to hold to them.
+[[maybe_unused]] std::set<std::string> kernelFlags() {
   std::ifstream cpuinfo("/proc/cpuinfo");
   std::string line;
   while (std::getline(cpuinfo, line)) {

@@ -1,5 +1,6 @@
 #include "host/file_system_posix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "base/run_error.h"
 #include "files/text_file.h"
 #include "host/drives_posix.h"
+#include "host/input_file_posix.h"
 
 namespace jxkvsx {
 namespace {
@@ -381,6 +384,49 @@ TEST_F(PosixPaths, DevFullIsADiskFull) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), err::diskFull);
   }
+}
+
+// A log of 8 GiB, sparse so that it costs no disk, with a line past 4 GiB: where the C library's
+// offsets are 32 bits (armhf, i386) the file layer must still look at it, open it and reach
+// that line, as it does a small one.
+TEST_F(PosixPaths, ALogOfEightGibibytesIsOpenedAndReadPastFourGibibytes) {
+  constexpr std::uint64_t kSize = std::uint64_t{8} << 30;
+  constexpr std::uint64_t kFarLine = (std::uint64_t{4} << 30) + 100;
+  const std::string path = (dir_ / "BIG.LOG").string();
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const bool written = ::write(fd, "first\r\n", 7) == 7 &&
+                         ::pwrite(fd, "far\r\n", 5, static_cast<off_t>(kFarLine)) == 5;
+    const bool sized = written && ::ftruncate(fd, static_cast<off_t>(kSize)) == 0;
+    ::close(fd);
+    ASSERT_TRUE(written) << std::strerror(errno);
+    if (!sized) GTEST_SKIP() << "no file of 8 GiB here: " << std::strerror(errno);
+  }
+  FileStatus status;
+  ASSERT_EQ(files_.status(path, status), HostError::none);
+  EXPECT_EQ(status.kind, FileKind::regular);
+
+  TextFile file(files_, drives_);
+  std::string line;
+  try {
+    file.openForInput("BIG.LOG");
+    file.readLine(line);
+  } catch (const RunError& error) {
+    FAIL() << "error " << error.number();
+  }
+  EXPECT_EQ(line, "first");
+  file.close();
+
+  HostInputFile input(path);
+  ASSERT_TRUE(input.opened()) << std::strerror(input.error());
+  ASSERT_EQ(input.seekTo(kFarLine), HostError::none);
+  char bytes[5] = {};
+  ASSERT_EQ(input.read(bytes, sizeof bytes), 5);
+  EXPECT_EQ(std::string(bytes, sizeof bytes), "far\r\n");
+  ASSERT_EQ(input.seekTo(kSize - 1), HostError::none);
+  EXPECT_EQ(input.read(bytes, sizeof bytes), 1);
+  EXPECT_EQ(input.read(bytes, sizeof bytes), 0);
 }
 
 }  // namespace

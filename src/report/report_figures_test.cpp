@@ -254,11 +254,17 @@ TEST(Figures, AgreeWithExactModelForSampledCounts) {
 TEST(Figures, AgreeWithExtendedPrecisionHardware) {
   std::mt19937 random(19990101);
   int failures = 0;
-  const auto check = [&failures](std::int32_t count, std::int32_t total) {
+  // A float held in an x87 register keeps its 64-bit significand through a cast (GCC's C++ has
+  // no -fexcess-precision=standard); a store to memory rounds it to a float as the rule does.
+  const auto rounded = [](long double value) {
+    const volatile float stored = static_cast<float>(value);
+    return static_cast<float>(stored);
+  };
+  const auto check = [&failures, &rounded](std::int32_t count, std::int32_t total) {
     const long double q = static_cast<long double>(count) / static_cast<long double>(total);
     const long double p = q * 100.0L;
-    const auto percent = static_cast<float>(std::floor(p));
-    const auto perLogon = static_cast<float>(static_cast<long double>(percent) / 100.0L);
+    const float percent = rounded(std::floor(p));
+    const float perLogon = rounded(static_cast<long double>(percent) / 100.0L);
     if (percentFigure(count, total) != percent || perLogonFigure(count, total) != perLogon) {
       ADD_FAILURE() << "case " << count << " of " << total;
       ++failures;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "console/page.h"
 
@@ -49,8 +50,9 @@ std::string withPadding(std::string_view capability, const PaddingRules& rules) 
     at += delay;
     const bool mandatory = text.ends_with('/');
     if (rules.noPadCharacter || !(mandatory || padsAtThisSpeed)) continue;
-    // Tenths of a millisecond, the finest the delay is written in.
-    long tenths = 0;
+    // Tenths of a millisecond, the finest the delay is written in; 64 bits, for times the line
+    // speed pass what a 32-bit long holds.
+    std::int64_t tenths = 0;
     bool point = false;
     int decimals = 0;
     for (const char c : text) {
@@ -61,8 +63,8 @@ std::string withPadding(std::string_view capability, const PaddingRules& rules) 
       }
     }
     if (!point || decimals == 0) tenths *= 10;
-    const long count = tenths * rules.baudRate / 90000;
-    bytes.append(static_cast<std::size_t>(std::max(count, 0L)), rules.padCharacter);
+    const std::int64_t count = tenths * rules.baudRate / 90000;
+    bytes.append(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), rules.padCharacter);
   }
   return bytes;
 }

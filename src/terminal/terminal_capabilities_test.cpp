@@ -55,6 +55,11 @@ TEST(WithPadding, DelaysAsTheEntryAndTheLineSpeedAskForThem) {
       {"tenths of a millisecond", "A$<2.5>", {115200, false, -1, false, '\0'}, "A" + nuls(32)},
       {"hundredths are not counted", "A$<2.59>", {115200, false, -1, false, '\0'}, "A" + nuls(32)},
       {"proportional to one line", "A$<10*>", {38400, false, -1, false, '\0'}, "A" + nuls(42)},
+      // 3,000 tenths times 921,600 is past what a 32-bit long holds.
+      {"a long delay at the fastest line speed",
+       "A$<300/>",
+       {921600, false, -1, false, '\0'},
+       "A" + nuls(30720)},
       {"no terminal", "A$<50>", {0, false, -1, false, '\0'}, "A"},
       {"not a delay", "A$<x>", {38400, false, -1, false, '\0'}, "A$<x>"},
   };
