@@ -194,14 +194,19 @@ void showMessageAndWait(TextConsole& console, Keyboard& keyboard,
 void waitBeforeTheWindowCloses(TextConsole& console, Keyboard& keyboard, Clock& clock) {
   console.writeText(kCloseWindowPrompt);
   console.endLine();
-  constexpr float kSecondsOfADay = 86400.0F;
-  const float start = clockSeconds(clock);
+  // In whole hundredths, not the console's single-precision seconds, whose rounding differs
+  // where the processor keeps floats wider (x87).
+  constexpr int kHundredthsOfADay = 24 * 60 * 60 * 100;
+  const auto hundredthsOf = [](const ClockReading& at) {
+    return ((at.hour * 60 + at.minute) * 60 + at.second) * 100 + at.hundredths;
+  };
+  const int start = hundredthsOf(clock.now());
   for (int waited = 0; waited < kCloseWaitMilliseconds; waited += kKeyWaitMilliseconds) {
     if (!keyboard.pollKey().empty() || keyboard.inputEnded()) break;
     // Midnight may come during the wait.
-    float elapsed = clockSeconds(clock) - start;
-    if (elapsed < 0) elapsed += kSecondsOfADay;
-    if (elapsed * 1000 >= kCloseWaitMilliseconds) break;
+    int elapsed = hundredthsOf(clock.now()) - start;
+    if (elapsed < 0) elapsed += kHundredthsOfADay;
+    if (elapsed * 10 >= kCloseWaitMilliseconds) break;
     console.refreshDisplay();
     keyboard.waitForKey(kKeyWaitMilliseconds);
   }
