@@ -14,6 +14,12 @@
 #include <immintrin.h>
 #define JXKVSX_X86 1
 #endif
+// NEON is part of every AArch64 processor. The masks are gathered in the bytes' order as a
+// little-endian word holds them.
+#if defined(__aarch64__) && defined(__ARM_NEON) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <arm_neon.h>
+#define JXKVSX_NEON 1
+#endif
 
 namespace jxkvsx {
 
@@ -698,6 +704,59 @@ struct Avx512Blocks {
 #undef JXKVSX_SSE2
 #endif
 
+#if defined(JXKVSX_NEON)
+// NEON takes a plain run 16 bytes at a time, as byte lanes of all ones or zeros. It has no
+// instruction that gathers one bit a lane: a block's masks are made from its bytes loaded four
+// ways apart, so that lane i of the k-th vector is byte 4i + k, whose compares shift-and-insert
+// into one vector (four bits a lane, twice) and narrow into a 64-bit word with bit i byte i.
+struct NeonBlocks {
+  using Lanes = uint8x16_t;
+  using Counts = uint8x16_t;
+  static constexpr std::size_t kPart = 16;
+
+  [[gnu::always_inline]] static uint8x16_t load(const char* p) {
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+  }
+  [[gnu::always_inline]] static Lanes equal(const char* p, char wanted) {
+    return vceqq_u8(load(p), vdupq_n_u8(static_cast<std::uint8_t>(wanted)));
+  }
+  [[gnu::always_inline]] static Lanes either(Lanes a, Lanes b) { return vorrq_u8(a, b); }
+  [[gnu::always_inline]] static Lanes both(Lanes a, Lanes b) { return vandq_u8(a, b); }
+  // The lanes of a that are not in b.
+  [[gnu::always_inline]] static Lanes butNot(Lanes a, Lanes b) { return vbicq_u8(a, b); }
+  // Exact for any lanes, counts too: no bit is narrowed away.
+  [[gnu::always_inline]] static bool none(Lanes lanes) {
+    return vmaxvq_u32(vreinterpretq_u32_u8(lanes)) == 0;
+  }
+  [[gnu::always_inline]] static bool same(Counts a, Counts b) { return none(veorq_u8(a, b)); }
+  // Adds 1 to each count whose lane is set.
+  [[gnu::always_inline]] static void addOnes(Counts& counts, Lanes lanes) {
+    counts = vsubq_u8(counts, lanes);
+  }
+  // At most 16 lanes of 255: the widened sum fits its 16 bits.
+  [[gnu::always_inline]] static std::uint64_t sum(Counts counts) { return vaddlvq_u8(counts); }
+  // The bytes of the block at p equal to `wanted`, one bit each. The four masks of a block
+  // share its load.
+  [[gnu::always_inline]] static std::uint64_t bits(const char* p, char wanted) {
+    const uint8x16x4_t bytes = vld4q_u8(reinterpret_cast<const std::uint8_t*>(p));
+    const uint8x16_t w = vdupq_n_u8(static_cast<std::uint8_t>(wanted));
+    // Bit 7 the lane of the vector for byte 4i + 1, bits 6 to 0 that for byte 4i; and so on,
+    // until bits 7 to 4 and again 3 to 0 hold bytes 4i + 3 down to 4i.
+    const uint8x16_t low = vsriq_n_u8(vceqq_u8(bytes.val[1], w), vceqq_u8(bytes.val[0], w), 1);
+    const uint8x16_t high = vsriq_n_u8(vceqq_u8(bytes.val[3], w), vceqq_u8(bytes.val[2], w), 1);
+    const uint8x16_t four = vsriq_n_u8(high, low, 2);
+    const uint8x16_t twice = vsriq_n_u8(four, four, 4);
+    // Lane 2j's high half and lane 2j + 1's low half make byte j: bits 8j to 8j + 7.
+    return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(twice), 4)), 0);
+  }
+};
+
+[[gnu::flatten]] CountStop countLinesNeon(const char* data, std::size_t size, std::uint64_t limit,
+                                          LineCount& count) {
+  return countPlainRuns<NeonBlocks>(data, size, limit, count);
+}
+#endif
+
 }  // namespace
 
 std::vector<NamedLineCounter> availableLineCounters() {
@@ -709,14 +768,17 @@ std::vector<NamedLineCounter> availableLineCounters() {
   if (features.popcnt && features.avx512vl) counters.push_back({"avx512vl", countLinesAvx512Vl});
   if (features.popcnt && features.avx512bw) counters.push_back({"avx512", countLinesAvx512});
 #endif
+#if defined(JXKVSX_NEON)
+  counters.push_back({"neon", countLinesNeon});
+#endif
   return counters;
 }
 
 NamedLineCounter chosenLineCounter() {
   const std::vector<NamedLineCounter> counters = availableLineCounters();
   // By what was measured, fastest first: the 512-bit kernel came last on the one processor
-  // that had it (see the README).
-  for (const std::string_view name : {"avx512vl", "avx2"}) {
+  // that had it (see the README). NEON is the only vector kernel of an AArch64 build.
+  for (const std::string_view name : {"avx512vl", "avx2", "neon"}) {
     for (const NamedLineCounter& counter : counters) {
       if (counter.name == name) return counter;
     }

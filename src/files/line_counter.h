@@ -65,7 +65,7 @@ inline constexpr std::size_t kLineCounterBlock = 64;
 
 // A line counter and the name a benchmark chooses it by.
 struct NamedLineCounter {
-  const char* name;  // "portable", "sse2", "avx2", "avx512vl" or "avx512"
+  const char* name;  // "portable", "sse2", "avx2", "avx512vl", "avx512" or "neon"
   LineCounter counter;
 };
 
@@ -75,7 +75,8 @@ std::vector<NamedLineCounter> availableLineCounters();
 
 // The one of availableLineCounters that the count pass uses: the fastest measured, which is
 // AVX2's with AVX-512's ternary logic on 256-bit vectors where the processor has that, else
-// AVX2 (the kernel on 512-bit vectors was the slower on the one processor that had them).
+// AVX2 (the kernel on 512-bit vectors was the slower on the one processor that had them); on
+// AArch64, NEON's.
 NamedLineCounter chosenLineCounter();
 
 }  // namespace jxkvsx

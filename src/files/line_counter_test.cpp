@@ -224,6 +224,56 @@ TEST(LineCounters, StopAtTheLimitTheyAreGiven) {
   }
 }
 
+// Every kernel counts logs of lines so short that the first tier's tallies of line ends per
+// byte lane come near their limit between two sums, and its sum of them is far above a byte's.
+TEST(LineCounters, CountLogsOfManyShortLines) {
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"empty lines", "\r\n"},
+      {"empty lines ended by CR alone", "\r"},
+      {"one-byte lines", "A\r\n"},
+      {"one-byte lines ended by CR alone", "A\r"},
+      {"a text LF CR, then a line end", "\n\r\r\n"},
+  };
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
+  for (const Case& c : cases) {
+    std::string bytes;
+    while (bytes.size() < 60000) bytes += c.line;
+    const Counted expected = byTheRules(bytes);
+    ASSERT_GT(expected.lines, 14000u) << "case " << c.name;
+    for (const NamedLineCounter& counter : counters) {
+      for (const std::size_t piece : {bytes.size(), std::size_t{4103}, std::size_t{1000}}) {
+        EXPECT_EQ(countInPieces(counter.counter, bytes, piece), expected)
+            << "case " << c.name << ", kernel " << counter.name << ", stretches of " << piece;
+      }
+    }
+  }
+}
+
+// The kernels are listed once each, the portable one first, and the one chosen is among them;
+// a little-endian AArch64 build has NEON's and chooses it.
+TEST(LineCounters, AreListedOnceAndTheChosenOneIsAmongThem) {
+  const std::vector<NamedLineCounter> counters = availableLineCounters();
+  ASSERT_FALSE(counters.empty());
+  EXPECT_EQ(std::string(counters[0].name), "portable");
+  std::vector<std::string> names;
+  for (const NamedLineCounter& counter : counters) names.emplace_back(counter.name);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  const NamedLineCounter chosen = chosenLineCounter();
+  const auto found = std::find(names.begin(), names.end(), chosen.name);
+  ASSERT_NE(found, names.end()) << chosen.name;
+  EXPECT_EQ(counters[static_cast<std::size_t>(found - names.begin())].counter, chosen.counter);
+#if defined(__aarch64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  EXPECT_EQ(names, (std::vector<std::string>{"portable", "neon"}));
+  EXPECT_EQ(std::string(chosen.name), "neon");
+#endif
+}
+
 // The byte finder stops at the first CR, NUL or Ctrl-Z, in the 16-byte blocks and in the bytes
 // after the last whole block alike.
 TEST(LineCounters, FindSpecialStopsAtTheFirstByteTheReaderMustSee) {
