@@ -2,9 +2,10 @@
 // found; used to measure the peak memory of the passes. With --count, runs the count pass
 // alone, once, as the operator's run does: its time in a fresh process is the program's.
 // --kernel NAME counts with that count kernel instead of the one the program chooses;
-// --kernels prints the kernels this processor runs, the chosen one first.
+// --kernels prints the kernels this processor runs, the chosen one first (of portable, sse2,
+// avx2, avx512vl and avx512 on x86, portable and neon on AArch64).
 //
-//   build/jxkvsx_passes [--count] [--kernel portable|sse2|avx2|avx512] /path/to/LOG1G.TXT
+//   build/jxkvsx_passes [--count] [--kernel NAME] /path/to/LOG1G.TXT
 //   build/jxkvsx_passes --kernels
 //
 // The file name must be a valid 8.3 name; the passes run in the file's directory.
