@@ -260,6 +260,7 @@ TEST(LineCounters, AreListedOnceAndTheChosenOneIsAmongThem) {
   ASSERT_FALSE(counters.empty());
   EXPECT_EQ(std::string(counters[0].name), "portable");
   std::vector<std::string> names;
+  names.reserve(counters.size());
   for (const NamedLineCounter& counter : counters) names.emplace_back(counter.name);
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end());
