@@ -18,10 +18,13 @@
 // failing call's index among calls of that kind, u16 length of the configuration, the
 // configuration, then the log (fuzz_input.h).
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -111,30 +114,38 @@ char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
-void addOne(std::int16_t& count) {
-  if (count < 32767) ++count;
+void addMany(std::int16_t& count, std::size_t times) {
+  count = static_cast<std::int16_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(count) + times, 32767));
 }
 
-// Whether the window starts with `text`, byte by byte. Inlined: it is called for every window.
-[[gnu::always_inline]] inline bool startsWith(const char* window, std::string_view text) {
+// Whether the window starts with `text`, byte by byte.
+bool startsWith(const char* window, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (window[i] != text[i]) return false;
   }
   return true;
 }
 
+// How many of the first `starts` windows of `line` start with `text`. Only a window whose first
+// byte is the text's can, so memchr goes from one such window to the next: looking at every
+// window for every text was the slowest check of a run with long lines.
+std::size_t windowsStartingWith(std::string_view line, std::size_t starts, std::string_view text) {
+  if (text.empty()) return starts;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < starts; ++at) {
+    const void* const found = std::memchr(line.data() + at, text[0], starts - at);
+    if (found == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+    count += startsWith(line.data() + at, text);
+  }
+  return count;
+}
+
 // The counts of the window rule over the scanned lines: every window against every phrase and
-// every defined search. Only the phrases that begin with a window's first byte can match it,
-// so only those are compared, which keeps the model fast enough for the fuzzer.
+// every defined search.
 jxkvsx::EventCounters countsOf(const std::vector<std::string>& lines, std::size_t scanned,
                                const jxkvsx::AnalyzerConfig& config) {
-  static const auto byFirstByte = [] {
-    std::array<std::vector<std::size_t>, 256> table;
-    for (std::size_t e = 0; e < kPhrases.size(); ++e) {
-      table[static_cast<unsigned char>(kPhrases[e].text[0])].push_back(e);
-    }
-    return table;
-  }();
   jxkvsx::EventCounters counters;
   // The line upper-cased once: each window is then its bytes from the window's start.
   std::string upperLine;
@@ -144,18 +155,36 @@ jxkvsx::EventCounters countsOf(const std::vector<std::string>& lines, std::size_
     upperLine.resize(line.size());
     for (std::size_t k = 0; k < line.size(); ++k) upperLine[k] = upper(line[k]);
     // Windows start at 1 to L - 10: the line's last byte is never in one.
-    for (std::size_t i = 0; i + 10 < line.size(); ++i) {
-      const char* const window = upperLine.data() + i;
-      for (const std::size_t e : byFirstByte[static_cast<unsigned char>(window[0])]) {
-        if (startsWith(window, kPhrases[e].text)) addOne(counters.eventCount[e]);
-      }
-      for (int k = 0; k < config.searchesDefined; ++k) {
-        const std::string& text = config.searches[static_cast<std::size_t>(k)].searchText;
-        if (startsWith(window, text)) addOne(counters.searchCount[static_cast<std::size_t>(k)]);
-      }
+    const std::size_t starts = line.size() > 10 ? line.size() - 10 : 0;
+    for (std::size_t e = 0; e < kPhrases.size(); ++e) {
+      addMany(counters.eventCount[e], windowsStartingWith(upperLine, starts, kPhrases[e].text));
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(config.searchesDefined); ++k) {
+      addMany(counters.searchCount[k],
+              windowsStartingWith(upperLine, starts, config.searches[k].searchText));
     }
   }
   return counters;
+}
+
+// Whether no line of `bytes` can store the 32,767 bytes that make a line too long: true when
+// every stretch of that many bytes holds a CR whose byte before is not an LF. Such a CR ends
+// whatever line it is read in (only a CR right after an LF of its own line is text), and a line
+// stores no more bytes than it spans. Each stretch is looked at from its far end back, where
+// the nearest such CR is in a log of any usual shape: then the lines the checks need are all
+// the model reads, not a log of 320 KiB a byte at a time, which took a third of a run.
+bool noLineCanBeTooLong(std::string_view bytes) {
+  constexpr std::size_t kTooLong = 32767;
+  // Every stretch starting before `start` holds such a CR.
+  std::size_t start = 0;
+  while (bytes.size() - start >= kTooLong) {
+    std::size_t at = start + kTooLong;
+    do {
+      if (at-- == start) return false;
+    } while (bytes[at] != '\r' || (at != 0 && bytes[at - 1] == '\n'));
+    start = at + 1;
+  }
+  return true;
 }
 
 std::string trapMessage(int number) {
@@ -253,6 +282,15 @@ std::vector<std::string> namesIn(MemoryFileSystem& files, const std::string& dir
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The log, its copies and the run's read buffer take a few hundred KiB each: kept in the heap
+  // from run to run instead of mapped and unmapped for each, whose page faults were a tenth of
+  // a run over a long log.
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   jxkvsx::fuzzing::InputReader input(data, size);
@@ -375,8 +413,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string& logPath = opensForInput[1];
+  const std::string_view logRead =
+      before.count(logPath) != 0 ? before.at(logPath) : files.view(logPath);
+  // Past the lines scanned and one more, only a line too long changes what the run must do.
   const jxkvsx::testing::ModelReading model = jxkvsx::testing::modelRead(
-      before.count(logPath) != 0 ? before.at(logPath) : files.view(logPath), kScannedLines);
+      logRead, kScannedLines, {},
+      noLineCanBeTooLong(logRead) ? kScannedLines + 1 : std::numeric_limits<std::uint64_t>::max());
   if (!faulted) {
     if (model.error != 0) {
       check(trap.entered && trap.errorNumber == model.error && opensForOutput == 0);
@@ -388,7 +430,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (opensForOutput == 0) {
-    check(trap.entered);
+    // The report's path was refused; the log, read whole by the rules, gave no error of its own.
+    check(trap.entered && (faulted || (trap.errorNumber != jxkvsx::err::illegalFunctionCall &&
+                                       trap.errorNumber != jxkvsx::err::inputPastEnd)));
     return 0;
   }
 

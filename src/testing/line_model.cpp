@@ -109,11 +109,12 @@ ModelReading modelReadAll(std::string_view bytes, ReadFailure failure) {
   return modelRead(bytes, std::numeric_limits<std::size_t>::max(), failure);
 }
 
-ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure) {
+ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure,
+                       std::uint64_t readAtMost) {
   LineModel file(bytes, failure);
   ModelReading reading;
   try {
-    while (!file.atEnd()) {
+    while (reading.count < readAtMost && !file.atEnd()) {
       if (reading.count < kept) {
         reading.lines.push_back(file.readLine());
       } else {

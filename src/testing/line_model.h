@@ -60,8 +60,9 @@ struct ModelReading {
 };
 ModelReading modelReadAll(std::string_view bytes, ReadFailure failure = {});
 // The same reading, the bytes read once, holding only the first `kept` lines: those past them
-// are read by the same rules and counted.
-ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure = {});
+// are read by the same rules and counted, and the reading stops after `readAtMost` lines.
+ModelReading modelRead(std::string_view bytes, std::size_t kept, ReadFailure failure = {},
+                       std::uint64_t readAtMost = std::numeric_limits<std::uint64_t>::max());
 
 // The count pass by its rules: two lines read and dropped, then one line read and counted
 // before each end test, until the end. The count is not capped. 0 with the error number when

@@ -42,6 +42,18 @@ TEST(LineModel, ReadingThatHoldsFewLinesCountsTheRestByTheSameRules) {
       EXPECT_EQ(part.lines, std::vector<std::string>(all.lines.begin(), all.lines.begin() + held))
           << input.name << ", " << kept << " held";
     }
+    // Stopped after some lines: those lines, and the error only when the line it came in was
+    // to be read.
+    for (const std::uint64_t most :
+         {std::uint64_t{0}, std::uint64_t{3}, all.count, all.count + 1}) {
+      const ModelReading part = modelRead(input.bytes, 2, {}, most);
+      EXPECT_EQ(part.count, std::min(most, all.count)) << input.name << ", " << most << " read";
+      EXPECT_EQ(part.error, most > all.count ? all.error : 0)
+          << input.name << ", " << most << " read";
+      const std::size_t held = std::min<std::uint64_t>(std::min<std::uint64_t>(2, most), all.count);
+      EXPECT_EQ(part.lines, std::vector<std::string>(all.lines.begin(), all.lines.begin() + held))
+          << input.name << ", " << most << " read";
+    }
   }
   EXPECT_GT(tooLong, 100) << "some lines must be too long, where skipping must fail too";
 }
